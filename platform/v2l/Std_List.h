@@ -2,19 +2,43 @@
 // The parser library's list. Callers walk it front to back (range-for or
 // begin/end) and may add elements at either end. Elements are stored
 // contiguously, with room kept in front so that prepending is cheap too.
+//
+// Lists inside a parse tree keep their elements in the loader's arena (see
+// Std_CString.h); copies and moved-out lists are ordinary heap lists.
 
 #include <cstddef>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
 template <class T>
 class Std_List {
+  using Storage = std::pmr::vector<T>;
+
 public:
   using value_type = T;
-  using iterator = typename std::vector<T>::iterator;
-  using const_iterator = typename std::vector<T>::const_iterator;
+  using iterator = typename Storage::iterator;
+  using const_iterator = typename Storage::const_iterator;
 
   Std_List() = default;
+  // A list whose elements live in `memory` (used for parse trees).
+  explicit Std_List(std::pmr::memory_resource* memory) : items_(memory) {}
+
+  Std_List(const Std_List& other) : items_(other.begin(), other.end(), std::pmr::get_default_resource()) {}
+  Std_List(Std_List&& other) noexcept : items_(std::pmr::get_default_resource()) { take(std::move(other)); }
+  Std_List& operator=(const Std_List& other) {
+    if (this != &other) {
+      Storage copy(other.begin(), other.end(), items_.get_allocator());
+      items_.swap(copy);
+      head_ = 0;
+    }
+    return *this;
+  }
+  Std_List& operator=(Std_List&& other) noexcept {
+    if (this != &other) take(std::move(other));
+    return *this;
+  }
+  ~Std_List() = default;
 
   std::size_t size() const { return items_.size() - head_; }
   std::size_t count() const { return size(); }
@@ -46,17 +70,33 @@ public:
   const_iterator end() const { return items_.end(); }
 
 private:
+  // Steals the other list's elements when both use the same memory,
+  // otherwise copies them into this list's memory.
+  void take(Std_List&& other) {
+    if (items_.get_allocator() == other.items_.get_allocator()) {
+      items_.swap(other.items_);
+      std::swap(head_, other.head_);
+      other.clear();
+    } else {
+      Storage copy(items_.get_allocator());
+      copy.reserve(other.size());
+      for (auto& v : other) copy.push_back(std::move(v));
+      items_.swap(copy);
+      head_ = 0;
+    }
+  }
+
   // Opens a gap in front as large as the current contents (at least 4).
   void grow_front() {
     const std::size_t gap = size() < 4 ? 4 : size();
-    std::vector<T> moved;
+    Storage moved(items_.get_allocator());
     moved.reserve(gap + items_.size());
     moved.resize(gap);
     for (auto it = begin(); it != end(); ++it) moved.push_back(std::move(*it));
-    items_ = std::move(moved);
+    items_.swap(moved);
     head_ = gap;
   }
 
-  std::vector<T> items_;
+  Storage items_;
   std::size_t head_ = 0;
 };

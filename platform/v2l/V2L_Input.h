@@ -1,0 +1,50 @@
+#pragma once
+// The bytes a V2L_Loader reads: a file (gzip-compressed files, recognised by
+// their first bytes, are decompressed) or a buffer in memory.
+//
+// The same input also fetches the files that EXTERNPROTO declarations name.
+// By default they are read from the local file system; setFetcher replaces
+// that, for example with files held in memory.
+
+#include "v2l/Std_CString.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class V2L_Input {
+public:
+  // Gives the raw bytes of the file at `path`, or false when there is none.
+  using Fetcher = std::function<bool(const std::string& path, std::string& bytes)>;
+
+  V2L_Input();
+  ~V2L_Input();
+  V2L_Input(const V2L_Input&) = delete;
+  V2L_Input& operator=(const V2L_Input&) = delete;
+
+  // Opens a file; nonzero when it could be opened and read. Closes what
+  // was open before.
+  int open(const Std_CString& path);
+  // Opens a copy of `bytes`, named `name` in messages; EXTERNPROTO names
+  // in it are relative to the folder of `name`.
+  int openBuffer(std::string_view bytes, const Std_CString& name = "<memory>");
+  // Releases everything that is open. Called once reading is over.
+  void closeAll();
+
+  bool isOpen() const;
+  // The name given to open or openBuffer.
+  const Std_CString& name() const;
+  // The first line, without its line end ("" when nothing is open).
+  std::string_view headerLine() const;
+  // The whole (decompressed) contents.
+  std::string_view contents() const;
+
+  void setFetcher(Fetcher fetcher);
+  // Reads `path` through the fetcher, decompressing gzip data.
+  bool fetch(const std::string& path, std::string& bytes) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Reads a VRML97 file (classic encoding, "#VRML V2.0 utf8") into a parse
+// tree of V2L_Node objects.
+//
+//   V2L_Input input;
+//   V2L_Loader loader;
+//   Std_List<V2L_Node*> nodes;
+//   Std_List<V2L_Route*> routes;
+//   if (input.open("world.wrl") && loader.read(input, &nodes, &routes) == V2L_Loader::success)
+//     ...walk nodes and routes...
+//   input.closeAll();
+//   loader.purge();
+//
+// Errors are written to standard error as "file:line:col: error: message"
+// and make read() return a value other than success.
+
+#include "v2l/Std_List.h"
+#include "v2l/V2L_Input.h"
+#include "v2l/V2L_Node.h"
+#include "v2l/V2L_Route.h"
+
+#include <memory>
+#include <string>
+
+class V2L_Loader {
+public:
+  enum Result_t : int {
+    success = 291,
+    noInput = 292,      // nothing is open
+    invalidFile = 293,  // the file (or a file it refers to) is not valid VRML97
+  };
+
+  V2L_Loader();
+  ~V2L_Loader();
+  V2L_Loader(const V2L_Loader&) = delete;
+  V2L_Loader& operator=(const V2L_Loader&) = delete;
+
+  // The kind of file, from the text after "#VRML V2.0 utf8" on the first
+  // line; 0 when nothing is open or the header is not VRML97.
+  //   component: "#Orvane Component", "#Orvane Implementation", "#Ov Component"
+  //   behaviors: "#Orvane Behaviors", "#Ov Behaviors"
+  //   world:     "#Orvane World", or no toolset tag at all (a plain VRML97 file)
+  int isWorldFile(V2L_Input& input);
+  int isComponentFile(V2L_Input& input);
+  int isBehaviorsFile(V2L_Input& input);
+
+  // Appends the file's top-level nodes in file order, and its top-level
+  // ROUTE statements when `routes` is not null. Returns success (291) or
+  // another Result_t. What was read stays owned by this loader.
+  int read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes);
+
+  // Releases everything read() produced, after success or failure.
+  void purge();
+
+  // The last error message ("file:line:col: error: ..."), empty after success.
+  const std::string& lastError() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

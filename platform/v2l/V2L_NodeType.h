@@ -1,0 +1,27 @@
+#pragma once
+// A node type: one of the 54 standard VRML97 types, or a type declared in
+// the file by PROTO or EXTERNPROTO (then its name is the prototype's name,
+// for example "OvComponent").
+
+#include "v2l/Std_CString.h"
+#include "v2l/Std_List.h"
+
+class V2L_Node;
+struct V2L_TypeInfo;
+
+class V2L_NodeType {
+public:
+  const Std_CString& name() const;
+  // A prototype's body, in file order. Standard types, and EXTERNPROTO
+  // declarations that resolved to no file, have no body.
+  bool hasNodes() const { return !nodes_.empty(); }
+  const Std_List<V2L_Node*>& nodes() const { return nodes_; }
+  // True for types declared by PROTO or EXTERNPROTO.
+  bool isProto() const;
+
+private:
+  friend class V2L_Tree;
+  V2L_NodeType() = default;
+  const V2L_TypeInfo* info_ = nullptr;  // name and interface declarations
+  Std_List<V2L_Node*> nodes_;
+};
