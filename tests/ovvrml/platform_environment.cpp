@@ -1,12 +1,13 @@
-// Every test of the library runs with Coin initialized.
-#include <Inventor/SoDB.h>
+// Every test of the library runs with Coin and the component platform
+// initialized.
+#include "ovcp/OvPlatform.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 class CoinEnvironment : public testing::Environment {
 public:
-  void SetUp() override { SoDB::init(); }
+  void SetUp() override { OvPlatform::init(); }
 };
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new CoinEnvironment);
