@@ -69,9 +69,9 @@ public:
   OvComponent();
   // geometry becomes the component's first child (null: none); signature
   // (null: none) and the version numbers are kept as given.
-  OvComponent(const RWCString& instanceName, const char* componentName,
-              const RWCString& geometryFile, SoGroup* geometry, OvComponentDB* db,
-              const char* signature, int majorVersion, int minorVersion);
+  OvComponent(const RWCString& instanceName, const char* typeName, const RWCString& geometryPath,
+              SoGroup* geometryGroup, OvComponentDB* db, const char* signatureText, int major,
+              int minor);
 
   SoSFString componentName;
   SoSFString geometryFile;
@@ -102,8 +102,9 @@ public:
   // The component's own placement (the component holds a reference).
   void setTransform(SoTransform* t);
   SoTransform* getTransform() const;
-  // The geometry group given to the constructor, or null.
-  SoGroup* getGeometry() const { return geometry_.get(); }
+  // The group that holds the geometry: the one given to the constructor,
+  // or the component itself when it was read from an Inventor file.
+  SoGroup* getGeometry() const;
 
   // Takes the attribute and keeps it under name; an attribute held under
   // that name before is destroyed, unless it is this very attribute. 0 for
@@ -146,6 +147,7 @@ public:
 
   // A copy of the sensor; setting an empty sensor removes it.
   void setComponentSensor(const OvComponentSensor& sensor) { sensor_ = sensor; }
+  int hasComponentSensor() const { return sensor_.isEmpty() ? 0 : 1; }
   const OvComponentSensor& getComponentSensor() const { return sensor_; }
 
   // The logical part of that name, or null.

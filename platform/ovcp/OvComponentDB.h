@@ -134,9 +134,9 @@ public:
   int getNumExternalDatabases() const { return static_cast<int>(externalDatabases_.size()); }
   const OvExternalDatabase* getExternalDatabaseAt(int i) const;
 
-  // A route: the parser's label, then from node, from event, to node, to
-  // event.
-  int addRoute(const RWCString& label, const RWCString& fromNode, const RWCString& fromEvent,
+  // A route: the routed event's type, then from node, from event, to node,
+  // to event.
+  int addRoute(const RWCString& eventType, const RWCString& fromNode, const RWCString& fromEvent,
                const RWCString& toNode, const RWCString& toEvent);
   int getNumRoutes() const { return static_cast<int>(routes_.size()); }
   const OvRoute* getRouteAt(int i) const;
@@ -217,7 +217,7 @@ private:
   // Instance name -> index of the first component of that name, rebuilt
   // when a component was renamed after it was added.
   mutable std::unordered_map<std::string, std::size_t> componentIndex_;
-  mutable bool componentIndexStale_ = false;
+  std::unordered_map<const OvComponent*, std::size_t> componentPointers_;
   std::vector<LightEntry> lights_;
   std::vector<OvAttachedLight> attachedLights_;
   std::vector<OvExternalDatabase> externalDatabases_;

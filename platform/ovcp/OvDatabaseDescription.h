@@ -8,8 +8,10 @@
 // owner. Components are listed by instance name and lights by name, so the
 // order they were added in does not count; viewpoints, proximity sensors,
 // routes, paths and their positions keep their order, which matters in a
-// world. Numbers are written with six significant digits, so float noise
-// from a text round trip does not count either.
+// world. Rotations are written in one canonical axis-angle form.
+// databaseDifference compares numbers with a small relative tolerance
+// (1e-5), so float noise from a text round trip (degrees and radians,
+// quaternions and axis-angle) does not count.
 
 #include <string>
 
@@ -23,9 +25,10 @@ enum OvDescribeOmit : unsigned {
   omitExternalDatabases = 1u << 1,
   omitWorldBounds = 1u << 2,
   omitCollisionPoints = 1u << 3,
-  omitGeometryFiles = 1u << 4,   // geometry file, parent model, signature, version
+  omitGeometryFiles = 1u << 4,   // geometry file, parent model, signature, version,
+                                 // behavior definition files
   omitBehaviorState = 1u << 5,   // activation and locale
-  omitRouteLabels = 1u << 6,
+  omitRouteEventTypes = 1u << 6,
   omitEnvironment = 1u << 7,     // ambient light and fog
 };
 

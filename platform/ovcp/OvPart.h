@@ -23,6 +23,7 @@
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSubNode.h>
 
+#include <string_view>
 #include <vector>
 
 class OvPart : public SoGroup {
@@ -46,7 +47,7 @@ public:
   OvPart* getPart(int i) const;
   // The first part of that name in the tree below this one (depth first),
   // or null. An empty name finds nothing.
-  OvPart* findPart(const SbName& name) const;
+  OvPart* findPart(std::string_view name) const;
   // The geometry node this part stands for: the part itself when it is in
   // the graph, the named group otherwise.
   SoNode* getPartNode() const;

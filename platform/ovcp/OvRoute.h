@@ -1,7 +1,7 @@
 #pragma once
 // A ROUTE of a world: from an event of one node to an event of another.
-// The database keeps it as the five strings it was given: a label that the
-// parser attaches to the route (kept, not written to VRML), then source
+// The database keeps it as the five strings it was given: the type of the
+// routed event ("SFTime"; not written in a ROUTE statement), then source
 // node, source event, target node and target event.
 
 #include "rw/RWCString.h"
@@ -9,12 +9,12 @@
 class OvRoute {
 public:
   OvRoute() = default;
-  OvRoute(const RWCString& label, const RWCString& fromNode, const RWCString& fromEvent,
+  OvRoute(const RWCString& eventType, const RWCString& fromNode, const RWCString& fromEvent,
           const RWCString& toNode, const RWCString& toEvent)
-      : label_(label), fromNode_(fromNode), fromEvent_(fromEvent), toNode_(toNode),
+      : eventType_(eventType), fromNode_(fromNode), fromEvent_(fromEvent), toNode_(toNode),
         toEvent_(toEvent) {}
 
-  const RWCString& getLabel() const { return label_; }
+  const RWCString& getEventType() const { return eventType_; }
   const RWCString& getFromNode() const { return fromNode_; }
   const RWCString& getFromEvent() const { return fromEvent_; }
   const RWCString& getToNode() const { return toNode_; }
@@ -23,7 +23,7 @@ public:
   friend bool operator==(const OvRoute&, const OvRoute&) = default;
 
 private:
-  RWCString label_;
+  RWCString eventType_;
   RWCString fromNode_;
   RWCString fromEvent_;
   RWCString toNode_;

@@ -112,6 +112,7 @@ namespace ovvrmltext {
 // The shortest decimal text that reads back as the same float ("0.5",
 // "1e-05"); 0 for NaN, the largest float for infinities.
 std::string number(float value);
+std::string number(double value);
 // "x y z" and "x y z angle" (axis and angle in radians).
 std::string vec3f(const SbVec3f& v);
 std::string rotation(const SbRotation& r);
