@@ -11,11 +11,33 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <fstream>
 #include <iostream>
 #include <utility>
+
+namespace {
+
+// Coin writes its read errors to the console; here the caller reports a
+// file that cannot be read through its result, so they are held back.
+class QuietReadErrors {
+public:
+  QuietReadErrors()
+      : callback_(SoReadError::getHandlerCallback()), data_(SoReadError::getHandlerData()) {
+    SoReadError::setHandlerCallback([](const SoError*, void*) {}, nullptr);
+  }
+  ~QuietReadErrors() { SoReadError::setHandlerCallback(callback_, data_); }
+  QuietReadErrors(const QuietReadErrors&) = delete;
+  QuietReadErrors& operator=(const QuietReadErrors&) = delete;
+
+private:
+  SoErrorCB* callback_;
+  void* data_;
+};
+
+} // namespace
 
 OvComponentLoader::OvComponentLoader(OvComponentDB* database, RWCString behaviorsExt,
                                      RWCString componentExt)
@@ -75,8 +97,9 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  if (!fileName) return nullptr;
+  if (!fileName || !*fileName) return nullptr;
   OvPlatform::init();
+  const QuietReadErrors quiet;
   SoInput input;
   // Quietly: a file that is not there is reported by the caller.
   if (!input.openFile(fileName, TRUE)) return nullptr;
