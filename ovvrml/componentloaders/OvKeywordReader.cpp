@@ -4,7 +4,7 @@
 
 #include <cctype>
 #include <charconv>
-#include <climits>
+#include <limits>
 #include <cstdlib>
 #include <istream>
 #include <string>
@@ -23,6 +23,38 @@ std::string_view skipSpace(std::string_view text) {
 
 bool startsWithHexPrefix(std::string_view text) {
   return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// Drops leading white space and a sign from text; true for a minus.
+bool takeSign(std::string_view& text) {
+  text = skipSpace(text);
+  if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+  const bool negative = text[0] == '-';
+  text.remove_prefix(1);
+  return negative;
+}
+
+// The integer at the start of text, in decimal, or with basePrefixes also
+// 0x hexadecimal and 0 octal; nothing when there is no digit. Values out of
+// range saturate (atoi and scanf leave them undefined).
+template <class Int>
+std::optional<Int> scanInteger(std::string_view text, bool basePrefixes) {
+  const bool negative = takeSign(text);
+  int base = 10;
+  if (basePrefixes && startsWithHexPrefix(text) && std::isxdigit(static_cast<unsigned char>(text[2]))) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (basePrefixes && text.size() > 1 && text[0] == '0') {
+    base = 8;
+  }
+  unsigned long long magnitude = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (ec == std::errc::invalid_argument) return std::nullopt;
+  constexpr auto largest = static_cast<unsigned long long>(std::numeric_limits<Int>::max());
+  if (ec == std::errc::result_out_of_range || magnitude > largest)
+    return negative ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
+  const auto value = static_cast<Int>(magnitude);
+  return negative ? static_cast<Int>(-value) : value;
 }
 
 } // namespace
@@ -89,12 +121,7 @@ SbRotation ovRotation(const float (&axisAngle)[4]) {
 }
 
 std::optional<double> ovScanFloat(std::string_view text) {
-  text = skipSpace(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
+  const bool negative = takeSign(text);
   double value = 0.0;
   if (startsWithHexPrefix(text)) {
     const std::string_view digits = text.substr(2);
@@ -110,45 +137,9 @@ std::optional<double> ovScanFloat(std::string_view text) {
 
 double ovAtof(std::string_view text) { return ovScanFloat(text).value_or(0.0); }
 
-std::optional<long long> ovScanInteger(std::string_view text) {
-  text = skipSpace(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (startsWithHexPrefix(text) && std::isxdigit(static_cast<unsigned char>(text[2]))) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '0') {
-    base = 8;
-  }
-  unsigned long long magnitude = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (ec == std::errc::invalid_argument) return std::nullopt;
-  if (ec == std::errc::result_out_of_range || magnitude > static_cast<unsigned long long>(LLONG_MAX))
-    return negative ? LLONG_MIN : LLONG_MAX;
-  const auto value = static_cast<long long>(magnitude);
-  return negative ? -value : value;
-}
+std::optional<long long> ovScanInteger(std::string_view text) { return scanInteger<long long>(text, true); }
 
-int ovAtoi(std::string_view text) {
-  text = skipSpace(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  unsigned long long magnitude = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, 10);
-  if (ec == std::errc::invalid_argument) return 0;
-  // Out of range saturates (atoi leaves it undefined).
-  if (ec == std::errc::result_out_of_range || magnitude > static_cast<unsigned long long>(INT_MAX))
-    return negative ? INT_MIN : INT_MAX;
-  const int value = static_cast<int>(magnitude);
-  return negative ? -value : value;
-}
+int ovAtoi(std::string_view text) { return scanInteger<int>(text, false).value_or(0); }
 
 bool ovHasExtension(std::string_view fileName, std::string_view extension) {
   if (extension.empty() || fileName.size() <= extension.size()) return false;
