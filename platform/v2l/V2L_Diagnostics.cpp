@@ -39,6 +39,7 @@ constexpr std::pair<Error, std::string_view> messages[] = {
     {Error::indexShape, "{} does not follow coordIndex: {}"},
     {Error::imageSize, "image size {} x {} with {} components is out of range"},
     {Error::imageData, "image of {} pixels has only {} pixel values"},
+    {Error::imageTooLarge, "image of {} pixels is larger than the rest of the file can hold"},
     {Error::emptyProtoBody, "PROTO {} has no node in its body"},
     {Error::externNoProto, "EXTERNPROTO {}: \"{}\" declares no PROTO"},
     {Error::externNoSuchProto, "EXTERNPROTO {}: \"{}\" declares no PROTO named \"{}\""},
@@ -102,9 +103,10 @@ std::string describeToken(std::string_view s) {
   if (s.empty()) return "the end of the file";
   const char c = s.front();
   if (c == '"') return "a string";
-  if (c == '{' || c == '}' || c == '[' || c == ']' || c == '.') return std::string("'") + c + "'";
+  const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '+' || (c == '.' && s.size() > 1 && s[1] >= '0' && s[1] <= '9');
+  if (c == '{' || c == '}' || c == '[' || c == ']' || (c == '.' && !numeric)) return std::string("'") + c + "'";
   std::size_t n = 0;
-  while (n < s.size() && n < 40 && (chars.is(s[n], idRestChar) || s[n] == '.')) ++n;
+  while (n < s.size() && n < 40 && (chars.is(s[n], idRestChar) || (numeric && s[n] == '.'))) ++n;
   if (n == 0) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) {
@@ -114,7 +116,7 @@ std::string describeToken(std::string_view s) {
     return std::string("'") + c + "'";
   }
   const std::string_view word = s.substr(0, n);
-  if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return "number " + std::string(word);
+  if (numeric) return "number " + std::string(word);
   return "\"" + std::string(word) + "\"";
 }
 

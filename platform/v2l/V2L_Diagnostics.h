@@ -41,6 +41,7 @@ enum class Error {
   indexRange,
   indexShape,
   imageData,
+  imageTooLarge,
   emptyProtoBody,
   externNoProto,
   externNoSuchProto,

@@ -164,7 +164,7 @@ V2L_SFImage* Parser::readImage(const V2L_Declaration& decl) {
   }
   // Each pixel takes at least two bytes of text: refuse sizes the file cannot hold.
   const std::size_t room = static_cast<std::size_t>(in_.end() - in_.pos()) / 2;
-  if (pixels > room) fail(at, message(Error::imageData, {std::to_string(pixels), "room for fewer"}));
+  if (pixels > room) fail(at, message(Error::imageTooLarge, {std::to_string(pixels)}));
   unsigned char* bytes = pixels ? static_cast<unsigned char*>(arena_.allocate(pixels * static_cast<std::size_t>(c), 1)) : nullptr;
   for (std::size_t i = 0; i < pixels; ++i) {
     in_.skip();

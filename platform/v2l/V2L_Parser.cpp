@@ -267,11 +267,11 @@ void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInf
 
     V2L_Declaration::Kind_t kind;
     if (scriptInfo && declarationKind(w, kind)) {
-      V2L_Declaration* d = parseDeclaration(*scriptInfo, w, at);
+      V2L_Declaration* d = parseDeclaration(*scriptInfo, w);
       V2L_Field f;
       V2L_Tree::initField(f, d);
       if (peekWord("IS")) {
-        checkIs(scope, d->kind, d->type, d->name.view(), &f);
+        checkIs(scope, d->type, d->name.view(), &f);
         if (V2L_Tree::isTarget(f)) keep(f);
       } else if (d->isField()) {
         V2L_Tree::value(f) = parseValue(scope, *d);
@@ -293,13 +293,13 @@ void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInf
       if (!peekWord("IS")) {
         fail(at, message(Error::eventTakesNoValue, {w, in ? "eventIn" : "eventOut", info.name.view()}));
       }
-      checkIs(scope, in ? V2L_Declaration::eventIn : V2L_Declaration::eventOut, event->type, w, nullptr);
+      checkIs(scope, event->type, w, nullptr);
       continue;
     }
     V2L_Field f;
     V2L_Tree::initField(f, decl);
     if (peekWord("IS")) {
-      checkIs(scope, decl->kind, decl->type, w, &f);
+      checkIs(scope, decl->type, w, &f);
       if (V2L_Tree::isTarget(f)) keep(f);
     } else {
       V2L_Tree::value(f) = parseValue(scope, *decl);
@@ -319,8 +319,7 @@ void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInf
 // After "IS": the interface name, checked against the body's field or event.
 // A field joined to an interface field is bound, so that it answers from the
 // PROTO instance.
-void Parser::checkIs(Scope& scope, V2L_Declaration::Kind_t kind, V2L_Field::Type_t type, std::string_view bodyName,
-                     V2L_Field* field) {
+void Parser::checkIs(Scope& scope, V2L_Field::Type_t type, std::string_view bodyName, V2L_Field* field) {
   const char* isAt = in_.pos() - 2;
   if (!scope.proto) fail(isAt, message(Error::isOutsideProto));
   in_.skip();
@@ -336,11 +335,10 @@ void Parser::checkIs(Scope& scope, V2L_Declaration::Kind_t kind, V2L_Field::Type
   // The kinds are not compared: real files join fields and events freely
   // (a field to an exposedField, even to an event). Only an interface field
   // gives a value.
-  (void)kind;
   if (field && iface->isField()) V2L_Tree::bindIs(*field, iface);
 }
 
-V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord, const char* at) {
+V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord) {
   V2L_Declaration::Kind_t kind = V2L_Declaration::field;
   declarationKind(kindWord, kind);
   in_.skip();
@@ -350,7 +348,6 @@ V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view k
   in_.skip();
   const char* nameAt = in_.pos();
   const std::string_view declName = name("a name for the " + std::string(kindWord));
-  (void)at;
   // The same declaration written twice is taken once; anything else that
   // reuses a name is an error.
   if (V2L_Declaration* same = const_cast<V2L_Declaration*>(info.find(declName))) {
@@ -393,7 +390,7 @@ void Parser::parseProto(Scope& scope) {
     V2L_Declaration::Kind_t kind;
     const std::string_view kw = in_.identifier();
     if (!declarationKind(kw, kind)) failExpected("field, exposedField, eventIn, eventOut or ']'", at);
-    V2L_Declaration* d = parseDeclaration(*info, kw, at);
+    V2L_Declaration* d = parseDeclaration(*info, kw);
     if (d->isField()) {
       // Each default value is a name space of its own.
       Scope valueScope;
@@ -430,7 +427,7 @@ void Parser::parseExternProto(Scope& scope) {
     V2L_Declaration::Kind_t kind;
     const std::string_view kw = in_.identifier();
     if (!declarationKind(kw, kind)) failExpected("field, exposedField, eventIn, eventOut or ']'", at);
-    parseDeclaration(*info, kw, at);
+    parseDeclaration(*info, kw);
   }
 
   ExternProto ext;
@@ -499,11 +496,11 @@ void Parser::finishScope(Scope& scope) {
       if (it == scope.defs.end()) fail(r.at, message(Error::routeUnknownNode, {nodeName}));
       *node = it->second;
     }
-    checkRoute(r, scope);
+    checkRoute(r);
   }
 }
 
-void Parser::checkRoute(const Route& r, const Scope&) {
+void Parser::checkRoute(const Route& r) {
   const V2L_TypeInfo& from = V2L_Tree::info(r.from->type());
   const V2L_TypeInfo& to = V2L_Tree::info(r.to->type());
   const V2L_Declaration* out = from.findEventOut(r.fromEvent);
@@ -530,7 +527,7 @@ void Parser::parseInterface(V2L_TypeInfo& info) {
     if (kw != "field" && kw != "exposedField" && kw != "eventIn" && kw != "eventOut") {
       failExpected("field, exposedField, eventIn or eventOut", at);
     }
-    V2L_Declaration* d = parseDeclaration(info, kw, at);
+    V2L_Declaration* d = parseDeclaration(info, kw);
     if (d->isField()) V2L_Tree::value(d->value) = parseValue(scope, *d);
   }
 }

@@ -92,10 +92,9 @@ private:
   void parseExternProto(Scope& scope);
   void parseRoute(Scope& scope, const char* at);
   void finishScope(Scope& scope);
-  void checkRoute(const Route& route, const Scope& scope);
-  V2L_Declaration* parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord, const char* at);
-  void checkIs(Scope& scope, V2L_Declaration::Kind_t kind, V2L_Field::Type_t type, std::string_view bodyName,
-               V2L_Field* field);
+  void checkRoute(const Route& route);
+  V2L_Declaration* parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord);
+  void checkIs(Scope& scope, V2L_Field::Type_t type, std::string_view bodyName, V2L_Field* field);
   const V2L_NodeType* findType(const Scope& scope, std::string_view name) const;
 
   // values
