@@ -19,6 +19,8 @@ OvPart::~OvPart() = default;
 
 void OvPart::addPoint(const SbVec3f& point) { points.set1Value(points.getNum(), point); }
 
+SbName OvPart::getPartName() const { return getPartNode()->getName(); }
+
 OvPart* OvPart::getPart(int i) const {
   return i >= 0 && i < getNumParts() ? parts_[static_cast<std::size_t>(i)].get() : nullptr;
 }
@@ -49,7 +51,7 @@ const OvPart* findBelow(const OvPart* top, F f) {
 OvPart* OvPart::findPart(std::string_view name) const {
   if (name.empty()) return nullptr;
   return const_cast<OvPart*>(findBelow(this, [&](const OvPart* part) {
-    return std::string_view(part->getName().getString()) == name;
+    return std::string_view(part->getPartName().getString()) == name;
   }));
 }
 
@@ -103,7 +105,6 @@ private:
       proxy->standsFor_.reset(node);
       it = proxies_.emplace(node, std::move(proxy)).first;
     }
-    it->second->setName(node->getName());
     return it->second.get();
   }
 
