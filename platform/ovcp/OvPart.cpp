@@ -1,5 +1,7 @@
 #include "ovcp/OvPart.h"
 
+#include "ovcp/OvPlatform.h"
+
 #include <map>
 #include <set>
 #include <utility>
@@ -9,6 +11,7 @@ SO_NODE_SOURCE(OvPart);
 void OvPart::initClass() { SO_NODE_INIT_CLASS(OvPart, SoGroup, "Group"); }
 
 OvPart::OvPart() {
+  OvPlatform::init();  // a part made before anybody initialized Coin still works
   SO_NODE_CONSTRUCTOR(OvPart);
   SO_NODE_ADD_FIELD(points, (SbVec3f(0.0f, 0.0f, 0.0f)));
   points.setNum(0);
