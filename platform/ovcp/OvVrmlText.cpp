@@ -1,0 +1,208 @@
+// VRML97 text of the world items: the plain ostream operators and the
+// pieces they are made of.
+#include "ovcp/OvProximitySensor.h"
+#include "ovcp/OvRoute.h"
+#include "ovcp/OvViewpoint.h"
+#include "ovcp/ovofstream.h"
+
+#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLFog.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
+#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace ovvrmltext {
+
+namespace {
+template <class F>
+std::string shortest(F value) {
+  if (std::isnan(value)) return "0";
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<F>::max(), value);
+  std::array<char, 64> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string("0");
+}
+
+// Characters VRML97 allows nowhere in an identifier.
+bool forbidden(unsigned char c) {
+  if (c <= 0x20 || c == 0x7f) return true;
+  switch (c) {
+    case '"': case '#': case '\'': case ',': case '.': case '[': case '\\': case ']': case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::array<std::string_view, 14> keywords{
+    "DEF", "EXTERNPROTO", "FALSE", "IS", "NULL", "PROTO", "ROUTE",
+    "TO", "TRUE", "USE", "eventIn", "eventOut", "exposedField", "field"};
+}  // namespace
+
+std::string number(float value) { return shortest(value); }
+std::string number(double value) { return shortest(value); }
+
+std::string vec3f(const SbVec3f& v) {
+  return number(v[0]) + " " + number(v[1]) + " " + number(v[2]);
+}
+
+std::string rotation(const SbRotation& r) {
+  SbVec3f axis;
+  float angle = 0.0f;
+  r.getValue(axis, angle);
+  return vec3f(axis) + " " + number(angle);
+}
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string identifier(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 1);
+  for (char c : name) out += forbidden(static_cast<unsigned char>(c)) ? '_' : c;
+  if (!out.empty()) {
+    const char first = out.front();
+    if ((first >= '0' && first <= '9') || first == '+' || first == '-') out.insert(0, 1, '_');
+    for (std::string_view k : keywords)
+      if (out == k) out += '_';
+  }
+  return out;
+}
+
+}  // namespace ovvrmltext
+
+namespace {
+using ovvrmltext::number;
+using ovvrmltext::quoted;
+
+// One node as VRML text: "DEF name Type {", one field a line, "}".
+class NodeText {
+public:
+  NodeText(std::string_view type, std::string_view defName = {}) {
+    const std::string id = ovvrmltext::identifier(defName);
+    if (!id.empty()) text_.append("DEF ").append(id).append(" ");
+    text_.append(type).append(" {\n");
+  }
+  NodeText& field(std::string_view name, std::string_view value) {
+    text_.append("  ").append(name).append(" ").append(value).append("\n");
+    return *this;
+  }
+  NodeText& field(std::string_view name, float value) { return field(name, number(value)); }
+  NodeText& field(std::string_view name, const SbVec3f& value) {
+    return field(name, ovvrmltext::vec3f(value));
+  }
+  NodeText& field(std::string_view name, const SbRotation& value) {
+    return field(name, ovvrmltext::rotation(value));
+  }
+  NodeText& flag(std::string_view name, bool value) { return field(name, value ? "TRUE" : "FALSE"); }
+  void writeTo(std::ostream& out) {
+    text_ += "}";
+    out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  }
+
+private:
+  std::string text_;
+};
+
+float radians(float degrees) {
+  return static_cast<float>(static_cast<double>(degrees) * std::numbers::pi / 180.0);
+}
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const OvViewpoint& viewpoint) {
+  NodeText("Viewpoint", viewpoint.getName().view())
+      .field("fieldOfView", radians(viewpoint.getFieldOfView()))
+      .flag("jump", viewpoint.getJump() != 0)
+      .field("orientation", viewpoint.getOrientation())
+      .field("position", viewpoint.getPosition())
+      .field("description", quoted(viewpoint.getDescription().view()))
+      .writeTo(out);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const OvProximitySensor& sensor) {
+  NodeText("ProximitySensor", sensor.getName().view())
+      .field("center", sensor.getCenter())
+      .field("size", sensor.getSize())
+      .flag("enabled", sensor.isEnabled() != 0)
+      .writeTo(out);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const OvRoute& route) {
+  using ovvrmltext::identifier;
+  const std::string text = "ROUTE " + identifier(route.getFromNode().view()) + "." +
+                           identifier(route.getFromEvent().view()) + " TO " +
+                           identifier(route.getToNode().view()) + "." +
+                           identifier(route.getToEvent().view());
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const SoVRMLFog& fog) {
+  NodeText("Fog")
+      .field("color", fog.color.getValue())
+      .field("fogType", quoted(fog.fogType.getValue().getString()))
+      .field("visibilityRange", fog.visibilityRange.getValue())
+      .writeTo(out);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const SoVRMLLight& light) {
+  const auto common = [&](NodeText& t) {
+    t.field("ambientIntensity", light.ambientIntensity.getValue())
+        .field("color", light.color.getValue())
+        .field("intensity", light.intensity.getValue())
+        .flag("on", light.on.getValue() != FALSE);
+  };
+  if (light.isOfType(SoVRMLSpotLight::getClassTypeId())) {
+    const auto& spot = static_cast<const SoVRMLSpotLight&>(light);
+    NodeText t("SpotLight");
+    common(t);
+    t.field("attenuation", spot.attenuation.getValue())
+        .field("beamWidth", spot.beamWidth.getValue())
+        .field("cutOffAngle", spot.cutOffAngle.getValue())
+        .field("direction", spot.direction.getValue())
+        .field("location", spot.location.getValue())
+        .field("radius", spot.radius.getValue())
+        .writeTo(out);
+  } else if (light.isOfType(SoVRMLPointLight::getClassTypeId())) {
+    const auto& point = static_cast<const SoVRMLPointLight&>(light);
+    NodeText t("PointLight");
+    common(t);
+    t.field("attenuation", point.attenuation.getValue())
+        .field("location", point.location.getValue())
+        .field("radius", point.radius.getValue())
+        .writeTo(out);
+  } else if (light.isOfType(SoVRMLDirectionalLight::getClassTypeId())) {
+    const auto& directional = static_cast<const SoVRMLDirectionalLight&>(light);
+    NodeText t("DirectionalLight");
+    common(t);
+    t.field("direction", directional.direction.getValue()).writeTo(out);
+  } else {
+    // No VRML97 light of this class: nothing valid can be written.
+    out.setstate(std::ios::failbit);
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const SbVec3f& vector) {
+  const std::string text = ovvrmltext::vec3f(vector);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return out;
+}
