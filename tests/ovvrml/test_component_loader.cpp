@@ -276,6 +276,8 @@ struct MalformedCase {
   std::string out;
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
 class MalformedComponent : public ComponentLoader, public ::testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(MalformedComponent, PrintsItsMessageAndGivesNull) {
