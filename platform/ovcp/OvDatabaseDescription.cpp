@@ -116,7 +116,7 @@ void describeParts(Lines& lines, int depth, const OvPart& part, unsigned omit,
                    std::set<const OvPart*>& seen) {
   for (int i = 0; i < part.getNumParts(); ++i) {
     const OvPart* p = part.getPart(i);
-    lines.add(depth, std::string("part ") + quoted(p->getName().getString()));
+    lines.add(depth, std::string("part ") + quoted(p->getPartName().getString()));
     if (!(omit & omitCollisionPoints))
       for (int k = 0; k < p->points.getNum(); ++k) lines.add(depth + 1, "point " + vec(p->points[k]));
     if (seen.insert(p).second) describeParts(lines, depth + 1, *p, omit, seen);

@@ -1,5 +1,7 @@
 #include "ovcp/OvPart.h"
 
+#include "ovcp/OvPlatform.h"
+
 #include <map>
 #include <set>
 #include <utility>
@@ -9,6 +11,7 @@ SO_NODE_SOURCE(OvPart);
 void OvPart::initClass() { SO_NODE_INIT_CLASS(OvPart, SoGroup, "Group"); }
 
 OvPart::OvPart() {
+  OvPlatform::init();  // a part made before anybody initialized Coin still works
   SO_NODE_CONSTRUCTOR(OvPart);
   SO_NODE_ADD_FIELD(points, (SbVec3f(0.0f, 0.0f, 0.0f)));
   points.setNum(0);
@@ -18,6 +21,8 @@ OvPart::OvPart() {
 OvPart::~OvPart() = default;
 
 void OvPart::addPoint(const SbVec3f& point) { points.set1Value(points.getNum(), point); }
+
+SbName OvPart::getPartName() const { return getPartNode()->getName(); }
 
 OvPart* OvPart::getPart(int i) const {
   return i >= 0 && i < getNumParts() ? parts_[static_cast<std::size_t>(i)].get() : nullptr;
@@ -49,7 +54,7 @@ const OvPart* findBelow(const OvPart* top, F f) {
 OvPart* OvPart::findPart(std::string_view name) const {
   if (name.empty()) return nullptr;
   return const_cast<OvPart*>(findBelow(this, [&](const OvPart* part) {
-    return std::string_view(part->getName().getString()) == name;
+    return std::string_view(part->getPartName().getString()) == name;
   }));
 }
 
@@ -103,7 +108,6 @@ private:
       proxy->standsFor_.reset(node);
       it = proxies_.emplace(node, std::move(proxy)).first;
     }
-    it->second->setName(node->getName());
     return it->second.get();
   }
 

@@ -14,7 +14,9 @@
 // SoVRMLTransform that a VRML "OvPart" node becomes). For a named group
 // that is not an OvPart the tree holds a part of its own that stands for
 // that node (getPartNode()); rebuilding the tree keeps those parts, and the
-// points given to them, as long as their node is still there.
+// points given to them, as long as their node is still there. Such a part
+// takes its name from its node (getPartName()) and carries no Inventor
+// name of its own, so SoNode::getByName still finds the geometry's node.
 
 #include "ovcp/OvRef.h"
 
@@ -51,6 +53,8 @@ public:
   // The geometry node this part stands for: the part itself when it is in
   // the graph, the named group otherwise.
   SoNode* getPartNode() const;
+  // The part's name: the Inventor name of getPartNode().
+  SbName getPartName() const;
 
 protected:
   ~OvPart() override;

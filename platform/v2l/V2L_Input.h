@@ -37,8 +37,10 @@ public:
   const Std_CString& name() const;
   // The first line, without its line end ("" when nothing is open).
   std::string_view headerLine() const;
-  // The whole (decompressed) contents.
+  // The whole (decompressed) contents; empty, with problem() saying why,
+  // when they cannot be had.
   std::string_view contents() const;
+  std::string_view problem() const;
 
   void setFetcher(Fetcher fetcher);
   // Reads `path` through the fetcher, decompressing gzip data.

@@ -6,6 +6,8 @@
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 
+#include <memory_resource>
+
 class V2L_Node;
 struct V2L_TypeInfo;
 
@@ -21,7 +23,7 @@ public:
 
 private:
   friend class V2L_Tree;
-  V2L_NodeType() = default;
+  explicit V2L_NodeType(std::pmr::memory_resource* memory) : nodes_(memory) {}
   const V2L_TypeInfo* info_ = nullptr;  // name and interface declarations
   Std_List<V2L_Node*> nodes_;
 };

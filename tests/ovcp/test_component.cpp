@@ -199,6 +199,8 @@ TEST(OvComponent, LogicalPartsComeFromNamedGroupsAndKeepTheirPoints) {
   OvPart* seatPart = c->getLogicalPart("seat");
   ASSERT_NE(seatPart, nullptr);
   EXPECT_EQ(seatPart->getPartNode(), seat);
+  EXPECT_STREQ(seatPart->getPartName().getString(), "seat");
+  EXPECT_EQ(SoNode::getByName("seat"), seat);  // the part took no Inventor name
   EXPECT_EQ(c->getPart(1), c->getLogicalPart("back"));
   ASSERT_NE(c->getLogicalPart("cushion"), nullptr);
   EXPECT_EQ(seatPart->getPart(0), c->getLogicalPart("cushion"));

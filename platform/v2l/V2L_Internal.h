@@ -1,0 +1,88 @@
+#pragma once
+// Inside the parse tree: declarations, type descriptions and the one class
+// that builds tree objects (V2L_Tree). Not part of the callers' contract.
+
+#include "v2l/V2L_Arena.h"
+#include "v2l/V2L_Node.h"
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <string_view>
+
+// One entry of a node type's interface: field, exposedField, eventIn or
+// eventOut, with its default value for the two field kinds.
+struct V2L_Declaration {
+  enum Kind_t : std::uint8_t { field, exposedField, eventIn, eventOut };
+
+  V2L_Declaration(std::string_view declName, std::pmr::memory_resource* memory) : name(declName, memory) {}
+
+  Std_CString name;
+  V2L_Field::Type_t type = V2L_Field::SFBool;
+  Kind_t kind = field;
+  std::uint32_t index = 0;  // position in the type's declaration list
+  V2L_Field value;          // the default (decl_ is this declaration)
+  V2L_Event event;          // this declaration seen as an event
+
+  bool isField() const { return kind == field || kind == exposedField; }
+  bool receives() const { return kind == eventIn || kind == exposedField; }
+  bool sends() const { return kind == eventOut || kind == exposedField; }
+  static std::string_view kindName(Kind_t kind);
+};
+
+// What a node type declares.
+struct V2L_TypeInfo {
+  enum Origin_t : std::uint8_t { standard, proto, externProto };
+
+  Std_CString name;
+  Origin_t origin = standard;
+  bool script = false;  // a Script node's own type: standard fields, then its declarations
+  Std_List<V2L_Declaration*> declarations;
+  Std_List<V2L_Event*> eventIns;
+  Std_List<V2L_Event*> eventOuts;
+  // Other names of fields (the X3D names some VRML97 files use), with the
+  // declared name they stand for.
+  std::span<const std::pair<std::string_view, std::string_view>> aliases;
+
+  explicit V2L_TypeInfo(std::pmr::memory_resource* memory)
+      : name("", memory), declarations(memory), eventIns(memory), eventOuts(memory) {}
+
+  const V2L_Declaration* find(std::string_view wanted) const;
+  // The declaration that `name` sends (eventOut, exposedField, or an
+  // exposedField named without its "_changed" suffix) or receives.
+  const V2L_Declaration* findEventOut(std::string_view event) const;
+  const V2L_Declaration* findEventIn(std::string_view event) const;
+};
+
+// Builds and edits tree objects; the one friend of the public tree classes.
+class V2L_Tree {
+public:
+  static V2L_Declaration* declare(V2L_Arena& arena, V2L_TypeInfo& info, std::string_view name,
+                                  V2L_Field::Type_t type, V2L_Declaration::Kind_t kind);
+  static V2L_NodeType* makeType(V2L_Arena& arena, const V2L_TypeInfo* info);
+  static const V2L_TypeInfo& info(const V2L_NodeType& type) { return *type.info_; }
+  static Std_List<V2L_Node*>& body(V2L_NodeType& type) { return type.nodes_; }
+
+  static V2L_Node* makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name);
+  static void setName(V2L_Node& node, const Std_CString* name) { node.name_ = name; }
+  // Gives the node its fields (an array made in the arena).
+  static void setFields(V2L_Node& node, V2L_Field* fields, std::uint32_t count) {
+    node.given_ = fields;
+    node.givenCount_ = count;
+  }
+  static void initField(V2L_Field& field, const V2L_Declaration* decl) {
+    field.decl_ = decl;
+    field.is_ = nullptr;
+    field.value_ = V2L_Field::VALUE{};
+  }
+  static void bindIs(V2L_Field& field, const V2L_Declaration* interfaceDecl) { field.is_ = interfaceDecl; }
+  static V2L_Field::VALUE& value(V2L_Field& field) { return field.value_; }
+  static const V2L_Declaration* declaration(const V2L_Field& field) { return field.decl_; }
+  static const V2L_Declaration* isTarget(const V2L_Field& field) { return field.is_; }
+  static void initEvent(V2L_Event& event, const V2L_Declaration* decl) { event.decl_ = decl; }
+  static std::uint32_t givenCount(const V2L_Node& node) { return node.givenCount_; }
+  static const V2L_Field* given(const V2L_Node& node) { return node.given_; }
+
+  // A shared empty name for nodes without DEF.
+  static const Std_CString& noName();
+};

@@ -1,0 +1,90 @@
+#include "v2l/V2L_Loader.h"
+
+#include "v2l/V2L_Session.h"
+
+#include <iostream>
+
+namespace {
+
+// The toolset's kinds of VRML file, from the tag after the VRML header:
+// "#VRML V2.0 utf8 #Orvane Component" and the like.
+enum class FileKind { notVrml, plain, component, behaviors, world, other };
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+FileKind kindOf(const V2L_Input& input) {
+  if (!input.isOpen()) return FileKind::notVrml;
+  std::string_view line = input.headerLine();
+  if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+  constexpr std::string_view header = "#VRML V2.0 utf8";
+  if (!line.starts_with(header)) return FileKind::notVrml;
+  line.remove_prefix(header.size());
+  if (!line.empty() && line.front() != ' ' && line.front() != '\t') return FileKind::notVrml;
+
+  // Words of the tag, in lower case, without the leading '#'.
+  std::string tag = lower(line);
+  const std::size_t first = tag.find_first_not_of(" \t");
+  if (first == std::string::npos || tag[first] != '#') return FileKind::plain;
+  std::vector<std::string> words;
+  for (std::size_t i = first + 1; i < tag.size();) {
+    const std::size_t start = tag.find_first_not_of(" \t", i);
+    if (start == std::string::npos) break;
+    const std::size_t stop = tag.find_first_of(" \t", start);
+    words.push_back(tag.substr(start, stop - start));
+    i = stop == std::string::npos ? tag.size() : stop;
+  }
+  if (words.empty() || (words[0] != "orvane" && words[0] != "ov")) return FileKind::plain;
+  const std::string kind = words.size() > 1 ? words[1] : "";
+  if (kind == "component" || kind == "implementation") return FileKind::component;
+  if (kind == "behaviors" || kind == "behavior") return FileKind::behaviors;
+  if (kind == "world") return FileKind::world;
+  return FileKind::other;  // geometry, navigation path, ...
+}
+
+}  // namespace
+
+struct V2L_Loader::Impl {
+  V2L_Arena arena;
+  std::string lastError;
+};
+
+V2L_Loader::V2L_Loader() : impl_(std::make_unique<Impl>()) {}
+V2L_Loader::~V2L_Loader() = default;
+
+int V2L_Loader::isWorldFile(V2L_Input& input) {
+  const FileKind k = kindOf(input);
+  return k == FileKind::world || k == FileKind::plain;
+}
+int V2L_Loader::isComponentFile(V2L_Input& input) { return kindOf(input) == FileKind::component; }
+int V2L_Loader::isBehaviorsFile(V2L_Input& input) { return kindOf(input) == FileKind::behaviors; }
+
+int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes) {
+  impl_->lastError.clear();
+  if (!input.isOpen()) return noInput;
+  try {
+    v2l::Session session(impl_->arena, input);
+    const v2l::Document& main = session.readMain();
+    if (nodes) {
+      nodes->reserve(nodes->size() + main.nodes.size());
+      for (V2L_Node* n : main.nodes) nodes->append(n);
+    }
+    if (routes) {
+      for (V2L_Route* r : main.routes) routes->append(r);
+    }
+    return success;
+  } catch (const v2l::ParseFailure& e) {
+    impl_->lastError = e.what();
+  } catch (const std::bad_alloc&) {
+    impl_->lastError = std::string(input.name().view()) + ": error: out of memory";
+  }
+  std::cerr << impl_->lastError << '\n';
+  return invalidFile;
+}
+
+void V2L_Loader::purge() { impl_->arena.release(); }
+
+const std::string& V2L_Loader::lastError() const { return impl_->lastError; }

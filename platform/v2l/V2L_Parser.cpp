@@ -1,0 +1,535 @@
+// Statements: nodes, DEF/USE, PROTO, EXTERNPROTO, ROUTE, IS and Script
+// declarations. Field values are read in V2L_ParseValues.cpp.
+#include "v2l/V2L_Parser.h"
+
+#include "v2l/V2L_GeometryCheck.h"
+
+#include <algorithm>
+#include <array>
+
+namespace v2l {
+
+struct Parser::Route {
+  std::string_view fromNode, fromEvent, toNode, toEvent;
+  V2L_Node* from = nullptr;
+  V2L_Node* to = nullptr;
+  const char* at = nullptr;
+  V2L_Route* out = nullptr;
+};
+
+// A name space: DEF names, and the PROTO types declared in it. PROTO names
+// of enclosing scopes stay visible. DEF names do not cross into a PROTO
+// body; a PROTO field's default value sees the names DEF'd before the PROTO,
+// but what it DEFs itself stays its own.
+struct Parser::Scope {
+  Scope* parent = nullptr;
+  const V2L_TypeInfo* proto = nullptr;  // inside a PROTO body: the interface IS refers to
+  bool seesParentDefs = false;          // a PROTO field's default may USE the enclosing scope's nodes
+  std::unordered_map<std::string_view, V2L_NodeType*> protos;
+  std::unordered_map<std::string_view, V2L_Node*> defs;
+  std::vector<Route> routes;
+};
+
+namespace {
+
+constexpr std::array<std::string_view, 14> keywords = {
+    "DEF",  "EXTERNPROTO", "FALSE", "IS",      "NULL",     "PROTO",        "ROUTE",
+    "TO",   "TRUE",        "USE",   "eventIn", "eventOut", "exposedField", "field"};
+
+bool isKeyword(std::string_view w) { return std::find(keywords.begin(), keywords.end(), w) != keywords.end(); }
+
+bool declarationKind(std::string_view w, V2L_Declaration::Kind_t& kind) {
+  if (w == "field") kind = V2L_Declaration::field;
+  else if (w == "exposedField") kind = V2L_Declaration::exposedField;
+  else if (w == "eventIn") kind = V2L_Declaration::eventIn;
+  else if (w == "eventOut") kind = V2L_Declaration::eventOut;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- Document, Scratch
+
+V2L_NodeType* Document::findProto(std::string_view name) const {
+  for (auto it = protos.rbegin(); it != protos.rend(); ++it) {
+    if (V2L_Tree::info(**it).name.view() == name) return *it;
+  }
+  return nullptr;
+}
+
+void Document::fail(std::size_t offset, const std::string& what) const {
+  throw ParseFailure(formatError(path, locate(text, offset), what));
+}
+
+void Scratch::grow(std::size_t bytes) {
+  void* p = std::realloc(data_, bytes);
+  if (!p) throw std::bad_alloc();
+  data_ = p;
+  bytes_ = bytes;
+}
+
+// ---- Parser
+
+Parser::Parser(Document& doc, V2L_Arena& arena)
+    : doc_(doc), arena_(arena), in_(doc.text) {}
+Parser::~Parser() = default;
+
+void Parser::fail(const char* at, const std::string& text) const {
+  doc_.fail(static_cast<std::size_t>(at - in_.begin()), text);
+}
+
+void Parser::failExpected(std::string_view what, const char* at) const {
+  fail(at, message(Error::expected, {what, describeToken(std::string_view(at, static_cast<std::size_t>(in_.end() - at)))}));
+}
+
+void Parser::enter(const char* at) {
+  if (++depth_ > maxDepth) fail(at, message(Error::tooDeep, {std::to_string(maxDepth)}));
+}
+
+std::string_view Parser::word() {
+  in_.skip();
+  return in_.identifier();
+}
+
+std::string_view Parser::name(std::string_view what) {
+  in_.skip();
+  const char* at = in_.pos();
+  const std::string_view w = in_.identifier();
+  if (w.empty()) failExpected(what, at);
+  if (isKeyword(w)) fail(at, message(Error::reservedName, {w}));
+  return w;
+}
+
+void Parser::expect(char c, std::string_view what) {
+  in_.skip();
+  if (!in_.tryChar(c)) failExpected(what, in_.pos());
+}
+
+bool Parser::peekWord(std::string_view w) {
+  in_.skip();
+  const char* at = in_.pos();
+  if (in_.identifier() == w) return true;
+  in_.setPos(at);
+  return false;
+}
+
+Std_CString* Parser::intern(std::string_view text) { return arena_.make<Std_CString>(text, &arena_); }
+
+const V2L_NodeType* Parser::findType(const Scope& scope, std::string_view typeName) const {
+  for (const Scope* s = &scope; s; s = s->parent) {
+    if (auto it = s->protos.find(typeName); it != s->protos.end()) return it->second;
+  }
+  return standardType(typeName);
+}
+
+void Parser::parseDocument() {
+  script_ = standardType("Script");
+  indexedFaceSet_ = standardType("IndexedFaceSet");
+  indexedLineSet_ = standardType("IndexedLineSet");
+  constexpr std::string_view header = "#VRML V2.0 utf8";
+  std::string_view text = doc_.text;
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark some editors add
+  const std::string_view first = text.substr(start);
+  const bool headerOk = first.starts_with(header) &&
+                        (first.size() == header.size() || chars.is(first[header.size()], spaceChar));
+  if (!headerOk) fail(in_.begin(), message(first.starts_with("#VRML V1.0") ? Error::vrml1 : Error::notVrml97));
+  // The rest of the header line is a comment (toolset tags live there).
+  const char* p = in_.begin() + start + header.size();
+  while (p < in_.end() && *p != '\n' && *p != '\r') ++p;
+  in_.setPos(p);
+
+  Scope top;
+  top_ = &top;
+  parseStatements(top, '\0', nullptr);
+  finishScope(top);
+  top_ = nullptr;
+}
+
+void Parser::parseStatements(Scope& scope, char closing, Std_List<V2L_Node*>* body) {
+  for (;;) {
+    in_.skip();
+    const char* at = in_.pos();
+    if (closing && in_.tryChar(closing)) return;
+    if (in_.atEnd()) {
+      if (closing) failExpected("a node, PROTO, EXTERNPROTO, ROUTE or '}'", at);
+      return;
+    }
+    const std::string_view w = in_.identifier();
+    if (w.empty()) failExpected(closing ? "a node, PROTO, EXTERNPROTO, ROUTE or '}'" : "a node, PROTO, EXTERNPROTO or ROUTE", at);
+    if (parseStatement(scope, w, at)) continue;
+    V2L_Node* node = parseNodeStatement(scope, w, at);
+    if (body) body->append(node);
+    else doc_.nodes.push_back(node);
+  }
+}
+
+bool Parser::parseStatement(Scope& scope, std::string_view keyword, const char* at) {
+  if (keyword == "PROTO") {
+    enter(at);
+    parseProto(scope);
+    leave();
+  } else if (keyword == "EXTERNPROTO") {
+    enter(at);
+    parseExternProto(scope);
+    leave();
+  } else if (keyword == "ROUTE") {
+    parseRoute(scope, at);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+V2L_Node* Parser::parseNodeStatement(Scope& scope, std::string_view w, const char* at) {
+  if (w == "DEF") {
+    const std::string_view defName = name("a node name after DEF");
+    in_.skip();
+    const char* typeAt = in_.pos();
+    const std::string_view typeName = in_.identifier();
+    if (typeName.empty() || isKeyword(typeName)) failExpected("a node type after DEF " + std::string(defName), typeAt);
+    return parseNode(scope, typeName, typeAt, defName);
+  }
+  if (w == "USE") {
+    in_.skip();
+    const char* nameAt = in_.pos();
+    const std::string_view useName = name("a node name after USE");
+    const Scope* s = &scope;
+    auto it = s->defs.find(useName);
+    while (it == s->defs.end() && s->seesParentDefs) {
+      s = s->parent;
+      it = s->defs.find(useName);
+    }
+    if (it == s->defs.end()) fail(nameAt, message(Error::undefinedUse, {useName}));
+    // A node may not contain itself, except through a Script's fields,
+    // which callers never descend into.
+    bool throughScript = false;
+    for (auto o = open_.rbegin(); o != open_.rend(); ++o) {
+      throughScript = throughScript || o->script;
+      if (o->node == it->second) {
+        if (!throughScript) fail(nameAt, message(Error::cyclicUse, {useName}));
+        break;
+      }
+    }
+    return it->second;
+  }
+  if (isKeyword(w)) failExpected("a node", at);
+  return parseNode(scope, w, at, {});
+}
+
+V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char* at, std::string_view defName) {
+  enter(at);
+  const V2L_NodeType* type = findType(scope, typeName);
+  if (!type) fail(at, message(Error::unknownNodeType, {typeName}));
+  V2L_TypeInfo* scriptInfo = nullptr;
+  if (type == script_) {
+    // Each Script declares its own fields and events: it gets a type of its own.
+    scriptInfo = arena_.make<V2L_TypeInfo>(&arena_);
+    scriptInfo->name = V2L_Tree::info(*type).name;
+    scriptInfo->script = true;
+    for (V2L_Declaration* d : V2L_Tree::info(*type).declarations) scriptInfo->declarations.append(d);
+    type = V2L_Tree::makeType(arena_, scriptInfo);
+  }
+  expect('{', "'{' after node type " + std::string(typeName));
+  V2L_Node* node = V2L_Tree::makeNode(arena_, type, defName.empty() ? nullptr : intern(defName));
+  if (!defName.empty()) scope.defs.insert_or_assign(defName, node);
+  open_.push_back({node, scriptInfo != nullptr});
+  parseNodeBody(scope, *node, scriptInfo);
+  open_.pop_back();
+  if (type == indexedFaceSet_ || type == indexedLineSet_) {
+    if (std::string problem = checkIndexedGeometry(*node); !problem.empty()) fail(at, problem);
+  }
+  leave();
+  return node;
+}
+
+void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInfo) {
+  const V2L_TypeInfo& info = V2L_Tree::info(node.type());
+  const std::size_t base = fields_.size();
+  auto keep = [&](const V2L_Field& f) {
+    // A field given twice keeps its last value.
+    for (std::size_t i = base; i < fields_.size(); ++i) {
+      if (V2L_Tree::declaration(fields_[i]) == V2L_Tree::declaration(f)) {
+        fields_[i] = f;
+        return;
+      }
+    }
+    fields_.push_back(f);
+  };
+
+  for (;;) {
+    in_.skip();
+    const char* at = in_.pos();
+    if (in_.tryChar('}')) break;
+    const std::string_view w = in_.identifier();
+    if (w.empty()) failExpected("a field of " + std::string(info.name.view()) + " or '}'", at);
+    if (parseStatement(scope, w, at)) continue;
+
+    V2L_Declaration::Kind_t kind;
+    if (scriptInfo && declarationKind(w, kind)) {
+      V2L_Declaration* d = parseDeclaration(*scriptInfo, w);
+      V2L_Field f;
+      V2L_Tree::initField(f, d);
+      if (peekWord("IS")) {
+        checkIs(scope, d->type, d->name.view(), &f);
+        if (V2L_Tree::isTarget(f)) keep(f);
+      } else if (d->isField()) {
+        V2L_Tree::value(f) = parseValue(scope, *d);
+        keep(f);
+      }
+      continue;
+    }
+
+    const V2L_Declaration* decl = info.find(w);
+    if (!decl || !decl->isField()) {
+      // Events take no value; in a PROTO body they may be joined with IS.
+      bool in = true;
+      const V2L_Declaration* event = info.findEventIn(w);
+      if (!event) {
+        event = info.findEventOut(w);
+        in = false;
+      }
+      if (!event) fail(at, message(Error::unknownField, {info.name.view(), w}));
+      if (!peekWord("IS")) {
+        fail(at, message(Error::eventTakesNoValue, {w, in ? "eventIn" : "eventOut", info.name.view()}));
+      }
+      checkIs(scope, event->type, w, nullptr);
+      continue;
+    }
+    V2L_Field f;
+    V2L_Tree::initField(f, decl);
+    if (peekWord("IS")) {
+      checkIs(scope, decl->type, w, &f);
+      if (V2L_Tree::isTarget(f)) keep(f);
+    } else {
+      V2L_Tree::value(f) = parseValue(scope, *decl);
+      keep(f);
+    }
+  }
+
+  const auto count = static_cast<std::uint32_t>(fields_.size() - base);
+  if (count) {
+    auto* given = static_cast<V2L_Field*>(arena_.allocate(sizeof(V2L_Field) * count, alignof(V2L_Field)));
+    std::copy(fields_.begin() + static_cast<std::ptrdiff_t>(base), fields_.end(), given);
+    V2L_Tree::setFields(node, given, count);
+    fields_.resize(base);
+  }
+}
+
+// After "IS": the interface name, checked against the body's field or event.
+// A field joined to an interface field is bound, so that it answers from the
+// PROTO instance.
+void Parser::checkIs(Scope& scope, V2L_Field::Type_t type, std::string_view bodyName, V2L_Field* field) {
+  const char* isAt = in_.pos() - 2;
+  if (!scope.proto) fail(isAt, message(Error::isOutsideProto));
+  in_.skip();
+  const char* at = in_.pos();
+  const std::string_view target = in_.identifier();
+  if (target.empty()) failExpected("an interface name after IS", at);
+  const V2L_Declaration* iface = scope.proto->find(target);
+  if (!iface) fail(at, message(Error::isUnknown, {target}));
+  if (iface->type != type) {
+    fail(at, message(Error::isTypeMismatch,
+                     {bodyName, V2L_Field::typeName(type), target, V2L_Field::typeName(iface->type)}));
+  }
+  // The kinds are not compared: real files join fields and events freely
+  // (a field to an exposedField, even to an event). Only an interface field
+  // gives a value.
+  if (field && iface->isField()) V2L_Tree::bindIs(*field, iface);
+}
+
+V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord) {
+  V2L_Declaration::Kind_t kind = V2L_Declaration::field;
+  declarationKind(kindWord, kind);
+  in_.skip();
+  const char* typeAt = in_.pos();
+  const int type = V2L_Field::typeOf(in_.identifier());
+  if (!type) failExpected("a field type (SFBool ... MFTime)", typeAt);
+  in_.skip();
+  const char* nameAt = in_.pos();
+  const std::string_view declName = name("a name for the " + std::string(kindWord));
+  // The same declaration written twice is taken once; anything else that
+  // reuses a name is an error.
+  if (V2L_Declaration* same = const_cast<V2L_Declaration*>(info.find(declName))) {
+    if (same->kind == kind && same->type == type) return same;
+    fail(nameAt, message(Error::duplicateDeclaration, {declName}));
+  }
+  // In an interface, names must also differ from the set_x and x_changed
+  // events an exposedField x implies. (Scripts are let off: files commonly
+  // declare "eventIn set_url" beside the Script's own url.)
+  for (const V2L_Declaration* d : info.declarations) {
+    if (info.script) break;
+    const std::string_view other = d->name.view();
+    const auto implies = [](std::string_view exposed, std::string_view n) {
+      return (n.size() == exposed.size() + 4 && n.starts_with("set_") && n.substr(4) == exposed) ||
+             (n.size() == exposed.size() + 8 && n.ends_with("_changed") && n.substr(0, exposed.size()) == exposed);
+    };
+    if (d->kind == V2L_Declaration::exposedField && implies(other, declName)) {
+      fail(nameAt, message(Error::conflictingDeclaration, {declName, other}));
+    }
+    if (kind == V2L_Declaration::exposedField && implies(declName, other)) {
+      fail(nameAt, message(Error::conflictingDeclaration, {other, declName}));
+    }
+  }
+  return V2L_Tree::declare(arena_, info, declName, static_cast<V2L_Field::Type_t>(type), kind);
+}
+
+void Parser::parseProto(Scope& scope) {
+  const std::string_view protoName = name("a PROTO name");
+  const char* nameAt = in_.pos() - protoName.size();
+  auto* info = arena_.make<V2L_TypeInfo>(&arena_);
+  info->name = Std_CString(protoName);
+  info->origin = V2L_TypeInfo::proto;
+  V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
+
+  expect('[', "'[' after PROTO " + std::string(protoName));
+  for (;;) {
+    in_.skip();
+    const char* at = in_.pos();
+    if (in_.tryChar(']')) break;
+    V2L_Declaration::Kind_t kind;
+    const std::string_view kw = in_.identifier();
+    if (!declarationKind(kw, kind)) failExpected("field, exposedField, eventIn, eventOut or ']'", at);
+    V2L_Declaration* d = parseDeclaration(*info, kw);
+    if (d->isField()) {
+      // Each default value is a name space of its own.
+      Scope valueScope;
+      valueScope.parent = &scope;
+      valueScope.seesParentDefs = true;
+      V2L_Tree::value(d->value) = parseValue(valueScope, *d);
+      finishScope(valueScope);
+    }
+  }
+  expect('{', "'{' to open the body of PROTO " + std::string(protoName));
+  Scope body;
+  body.parent = &scope;
+  body.proto = info;
+  parseStatements(body, '}', &V2L_Tree::body(*type));
+  finishScope(body);
+  if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
+  scope.protos.insert_or_assign(protoName, type);
+  if (&scope == top_) doc_.protos.push_back(type);
+}
+
+void Parser::parseExternProto(Scope& scope) {
+  const std::string_view protoName = name("an EXTERNPROTO name");
+  const std::size_t offset = static_cast<std::size_t>(in_.pos() - protoName.size() - in_.begin());
+  auto* info = arena_.make<V2L_TypeInfo>(&arena_);
+  info->name = Std_CString(protoName);
+  info->origin = V2L_TypeInfo::externProto;
+  V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
+
+  expect('[', "'[' after EXTERNPROTO " + std::string(protoName));
+  for (;;) {
+    in_.skip();
+    const char* at = in_.pos();
+    if (in_.tryChar(']')) break;
+    V2L_Declaration::Kind_t kind;
+    const std::string_view kw = in_.identifier();
+    if (!declarationKind(kw, kind)) failExpected("field, exposedField, eventIn, eventOut or ']'", at);
+    parseDeclaration(*info, kw);
+  }
+
+  ExternProto ext;
+  ext.type = type;
+  ext.info = info;
+  ext.offset = offset;
+  in_.skip();
+  const bool list = in_.tryChar('[');
+  do {
+    in_.skip();
+    const char* at = in_.pos();
+    if (list && in_.tryChar(']')) break;
+    if (*at != '"') failExpected(list ? "a URL string or ']'" : "a URL string or '['", at);
+    ext.urls.emplace_back(readString(nullptr));
+  } while (list);
+
+  scope.protos.insert_or_assign(protoName, type);
+  if (&scope == top_) doc_.protos.push_back(type);
+  doc_.externs.push_back(std::move(ext));
+}
+
+void Parser::parseRoute(Scope& scope, const char* at) {
+  Route r;
+  r.at = at;
+  auto routeName = [&](std::string_view what) {
+    in_.skip();
+    const char* nameAt = in_.pos();
+    const std::string_view n = in_.identifier();
+    if (n.empty()) failExpected(what, nameAt);
+    if (n.size() >= V2L_Route::textSize) {
+      fail(nameAt, message(Error::nameTooLong, {n, std::to_string(V2L_Route::textSize - 1)}));
+    }
+    return n;
+  };
+  r.fromNode = routeName("a node name after ROUTE");
+  expect('.', "'.' after the node name");
+  r.fromEvent = routeName("an eventOut name");
+  in_.skip();
+  const char* toAt = in_.pos();
+  if (in_.identifier() != "TO") failExpected("TO", toAt);
+  r.toNode = routeName("a node name after TO");
+  expect('.', "'.' after the node name");
+  r.toEvent = routeName("an eventIn name");
+
+  // A ROUTE refers to the DEF before it; names DEF'd later in the same
+  // scope are looked up when the scope ends.
+  if (auto it = scope.defs.find(r.fromNode); it != scope.defs.end()) r.from = it->second;
+  if (auto it = scope.defs.find(r.toNode); it != scope.defs.end()) r.to = it->second;
+  if (&scope == top_) {
+    r.out = arena_.make<V2L_Route>();
+    auto put = [](char* dst, std::string_view s) { std::copy(s.begin(), s.end(), dst); };
+    put(r.out->fromNode, r.fromNode);
+    put(r.out->fromEvent, r.fromEvent);
+    put(r.out->toNode, r.toNode);
+    put(r.out->toEvent, r.toEvent);
+    doc_.routes.push_back(r.out);
+  }
+  scope.routes.push_back(r);
+}
+
+void Parser::finishScope(Scope& scope) {
+  for (Route& r : scope.routes) {
+    for (auto [node, nodeName] : {std::pair{&r.from, r.fromNode}, std::pair{&r.to, r.toNode}}) {
+      if (*node) continue;
+      auto it = scope.defs.find(nodeName);
+      if (it == scope.defs.end()) fail(r.at, message(Error::routeUnknownNode, {nodeName}));
+      *node = it->second;
+    }
+    checkRoute(r);
+  }
+}
+
+void Parser::checkRoute(const Route& r) {
+  const V2L_TypeInfo& from = V2L_Tree::info(r.from->type());
+  const V2L_TypeInfo& to = V2L_Tree::info(r.to->type());
+  const V2L_Declaration* out = from.findEventOut(r.fromEvent);
+  if (!out) fail(r.at, message(Error::routeNoEventOut, {r.fromNode, r.fromEvent, from.name.view(), r.fromEvent}));
+  const V2L_Declaration* in = to.findEventIn(r.toEvent);
+  if (!in) fail(r.at, message(Error::routeNoEventIn, {r.toNode, r.toEvent, to.name.view(), r.toEvent}));
+  if (out->type != in->type) {
+    fail(r.at, message(Error::routeTypeMismatch, {V2L_Field::typeName(out->type), r.fromNode, r.fromEvent,
+                                                   V2L_Field::typeName(in->type), r.toNode, r.toEvent}));
+  }
+  if (r.out) {
+    const std::string_view t = V2L_Field::typeName(out->type);
+    std::copy(t.begin(), t.end(), r.out->eventType);
+  }
+}
+
+void Parser::parseInterface(V2L_TypeInfo& info) {
+  Scope scope;
+  for (;;) {
+    in_.skip();
+    const char* at = in_.pos();
+    if (in_.atEnd()) break;
+    const std::string_view kw = in_.identifier();
+    if (kw != "field" && kw != "exposedField" && kw != "eventIn" && kw != "eventOut") {
+      failExpected("field, exposedField, eventIn or eventOut", at);
+    }
+    V2L_Declaration* d = parseDeclaration(info, kw);
+    if (d->isField()) V2L_Tree::value(d->value) = parseValue(scope, *d);
+  }
+}
+
+}  // namespace v2l

@@ -1,0 +1,174 @@
+// The parse-tree classes: field lookup with defaults and IS resolution.
+#include "v2l/V2L_Internal.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<std::string_view, V2L_Field::typeCount> typeNames = {
+    "SFBool",  "SFColor", "SFFloat",    "SFImage",  "SFInt32", "SFNode",  "SFRotation",
+    "SFString", "SFTime", "SFVec2f",    "SFVec3f",  "MFColor", "MFFloat", "MFInt32",
+    "MFRotation", "MFString", "MFVec2f", "MFVec3f", "MFNode",  "MFTime"};
+
+// Longer IS chains than this can only come from interfaces bound in a circle.
+constexpr int maxInterfaceHops = 4096;
+
+const V2L_Field* givenField(const V2L_Node& node, const V2L_Declaration* decl) {
+  const V2L_Field* fields = V2L_Tree::given(node);
+  for (std::uint32_t i = 0, n = V2L_Tree::givenCount(node); i < n; ++i) {
+    if (V2L_Tree::declaration(fields[i]) == decl) return &fields[i];
+  }
+  return nullptr;
+}
+
+const V2L_Field* givenOrDefault(const V2L_Node& node, const V2L_Declaration* decl) {
+  const V2L_Field* f = givenField(node, decl);
+  return f ? f : &decl->value;
+}
+
+// Follows IS bindings from `field` of `node` through the interface nodes.
+const V2L_Field* resolve(const V2L_Node* node, const V2L_Field* field) {
+  for (int hops = 0; const V2L_Declaration* target = V2L_Tree::isTarget(*field); ++hops) {
+    const V2L_Node* iface = node->intface();
+    if (!iface || hops == maxInterfaceHops) return &target->value;
+    const V2L_Declaration* decl = V2L_Tree::info(iface->type()).find(target->name.view());
+    if (!decl || !decl->isField() || decl->type != target->type) return &target->value;
+    field = givenOrDefault(*iface, decl);
+    node = iface;
+  }
+  return field;
+}
+}  // namespace
+
+// ---- V2L_Field, V2L_Event
+
+const Std_CString& V2L_Field::name() const { return decl_ ? decl_->name : V2L_Tree::noName(); }
+V2L_Field::Type_t V2L_Field::type() const { return decl_ ? decl_->type : SFBool; }
+
+std::string_view V2L_Field::typeName(int type) {
+  if (type < firstType || type > lastType) return {};
+  return typeNames[static_cast<std::size_t>(type - firstType)];
+}
+
+int V2L_Field::typeOf(std::string_view name) {
+  for (std::size_t i = 0; i < typeNames.size(); ++i) {
+    if (typeNames[i] == name) return firstType + static_cast<int>(i);
+  }
+  return 0;
+}
+
+const Std_CString& V2L_Event::name() const { return decl_ ? decl_->name : V2L_Tree::noName(); }
+V2L_Field::Type_t V2L_Event::type() const { return decl_ ? decl_->type : V2L_Field::SFBool; }
+
+// ---- V2L_NodeType
+
+const Std_CString& V2L_NodeType::name() const { return info_->name; }
+bool V2L_NodeType::isProto() const { return info_->origin != V2L_TypeInfo::standard; }
+
+// ---- V2L_Node
+
+V2L_Field* V2L_Node::lookup(std::string_view name) const {
+  const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
+  if (!decl || !decl->isField()) return nullptr;
+  // Fields are handed out non-const by the contract; callers only read them.
+  return const_cast<V2L_Field*>(resolve(this, givenOrDefault(*this, decl)));
+}
+
+bool V2L_Node::isGiven(std::string_view name) const {
+  const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
+  return decl && givenField(*this, decl);
+}
+
+const Std_List<V2L_Field*>& V2L_Node::fields() const {
+  const auto& decls = V2L_Tree::info(*type_).declarations;
+  if (!fieldList_) {
+    fieldList_ = ::new (memory_->allocate(sizeof(Std_List<V2L_Field*>), alignof(Std_List<V2L_Field*>)))
+        Std_List<V2L_Field*>(memory_);
+    fieldList_->reserve(decls.size());
+  }
+  // Rebuilt on each call: IS fields answer from the interface bound now.
+  fieldList_->clear();
+  for (const V2L_Declaration* decl : decls) {
+    if (decl->isField()) fieldList_->append(const_cast<V2L_Field*>(resolve(this, givenOrDefault(*this, decl))));
+  }
+  return *fieldList_;
+}
+
+const Std_List<V2L_Event*>& V2L_Node::eventIns() const { return V2L_Tree::info(*type_).eventIns; }
+const Std_List<V2L_Event*>& V2L_Node::eventOuts() const { return V2L_Tree::info(*type_).eventOuts; }
+
+// ---- declarations and types
+
+std::string_view V2L_Declaration::kindName(Kind_t kind) {
+  switch (kind) {
+    case field: return "field";
+    case exposedField: return "exposedField";
+    case eventIn: return "eventIn";
+    case eventOut: return "eventOut";
+  }
+  return {};
+}
+
+const V2L_Declaration* V2L_TypeInfo::find(std::string_view wanted) const {
+  for (const V2L_Declaration* d : declarations) {
+    if (d->name.view() == wanted) return d;
+  }
+  for (const auto& [alias, declared] : aliases) {
+    if (alias == wanted) return find(declared);
+  }
+  return nullptr;
+}
+
+const V2L_Declaration* V2L_TypeInfo::findEventOut(std::string_view event) const {
+  if (const V2L_Declaration* d = find(event); d && d->sends()) return d;
+  constexpr std::string_view suffix = "_changed";
+  if (event.size() > suffix.size() && event.ends_with(suffix)) {
+    const V2L_Declaration* d = find(event.substr(0, event.size() - suffix.size()));
+    if (d && d->kind == V2L_Declaration::exposedField) return d;
+  }
+  return nullptr;
+}
+
+const V2L_Declaration* V2L_TypeInfo::findEventIn(std::string_view event) const {
+  if (const V2L_Declaration* d = find(event); d && d->receives()) return d;
+  constexpr std::string_view prefix = "set_";
+  if (event.size() > prefix.size() && event.starts_with(prefix)) {
+    const V2L_Declaration* d = find(event.substr(prefix.size()));
+    if (d && d->kind == V2L_Declaration::exposedField) return d;
+  }
+  return nullptr;
+}
+
+// ---- V2L_Tree
+
+V2L_Declaration* V2L_Tree::declare(V2L_Arena& arena, V2L_TypeInfo& info, std::string_view name,
+                                   V2L_Field::Type_t type, V2L_Declaration::Kind_t kind) {
+  auto* d = arena.make<V2L_Declaration>(name, &arena);
+  d->type = type;
+  d->kind = kind;
+  d->index = static_cast<std::uint32_t>(info.declarations.size());
+  initField(d->value, d);
+  initEvent(d->event, d);
+  info.declarations.append(d);
+  if (kind == V2L_Declaration::eventIn) info.eventIns.append(&d->event);
+  if (kind == V2L_Declaration::eventOut) info.eventOuts.append(&d->event);
+  return d;
+}
+
+V2L_NodeType* V2L_Tree::makeType(V2L_Arena& arena, const V2L_TypeInfo* info) {
+  auto* t = ::new (arena.allocate(sizeof(V2L_NodeType), alignof(V2L_NodeType))) V2L_NodeType(&arena);
+  t->info_ = info;
+  return t;
+}
+
+V2L_Node* V2L_Tree::makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name) {
+  auto* n = ::new (arena.allocate(sizeof(V2L_Node), alignof(V2L_Node))) V2L_Node();
+  n->type_ = type;
+  n->name_ = name ? name : &noName();
+  n->memory_ = &arena;
+  return n;
+}
+
+const Std_CString& V2L_Tree::noName() {
+  static const Std_CString empty;
+  return empty;
+}

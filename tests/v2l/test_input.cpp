@@ -1,0 +1,135 @@
+// Inputs: files and buffers, gzip by magic bytes, and the file kinds that
+// the header line tells.
+#include "v2l/GzipForTests.h"
+#include "v2l/ParseHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using v2ltest::parse;
+
+namespace {
+
+struct KindCase {
+  const char* header;
+  int world, component, behaviors;
+};
+
+const KindCase kindCases[] = {
+    {"#VRML V2.0 utf8", 1, 0, 0},
+    {"#VRML V2.0 utf8 CosmoWorlds V1.0", 1, 0, 0},
+    {"#VRML V2.0 utf8 #Orvane World", 1, 0, 0},
+    {"#VRML V2.0 utf8 #Orvane Component", 0, 1, 0},
+    {"#VRML V2.0 utf8 #Orvane Implementation", 0, 1, 0},
+    {"#VRML V2.0 utf8 #Ov Component", 0, 1, 0},
+    {"#VRML V2.0 utf8\t#orvane   component  ", 0, 1, 0},
+    {"#VRML V2.0 utf8 #Orvane Behaviors", 0, 0, 1},
+    {"#VRML V2.0 utf8 #Orvane Geometry", 0, 0, 0},
+    {"#VRML V2.0 utf8 #Orvane Navigation Path", 0, 0, 0},
+    {"#VRML V2.0 utf8 # just a comment", 1, 0, 0},
+    {"#VRML V1.0 ascii", 0, 0, 0},
+    {"#X3D V3.0 utf8", 0, 0, 0},
+    {"", 0, 0, 0},
+};
+
+class FileKind : public testing::TestWithParam<KindCase> {};
+
+TEST_P(FileKind, ComesFromTheHeaderLine) {
+  const KindCase& c = GetParam();
+  V2L_Input input;
+  ASSERT_TRUE(input.openBuffer(std::string(c.header) + "\r\nGroup {}\n"));
+  EXPECT_EQ(input.headerLine(), c.header);
+  V2L_Loader loader;
+  EXPECT_EQ(loader.isWorldFile(input), c.world) << c.header;
+  EXPECT_EQ(loader.isComponentFile(input), c.component) << c.header;
+  EXPECT_EQ(loader.isBehaviorsFile(input), c.behaviors) << c.header;
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, FileKind, testing::ValuesIn(kindCases));
+
+TEST(FileKind, NothingOpenIsNoKind) {
+  V2L_Input input;
+  V2L_Loader loader;
+  input.open("/nonexistent.wrl");
+  EXPECT_EQ(loader.isWorldFile(input), 0);
+  EXPECT_EQ(loader.isComponentFile(input), 0);
+  EXPECT_EQ(loader.isBehaviorsFile(input), 0);
+  input.openBuffer("#VRML V2.0 utf8\n");
+  input.closeAll();
+  EXPECT_EQ(loader.isWorldFile(input), 0);
+}
+
+class TempDir {
+public:
+  TempDir() : path_(std::filesystem::temp_directory_path() / ("v2l_input_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    return (path_ / name).string();
+  }
+
+private:
+  std::filesystem::path path_;
+};
+
+TEST(Input, GzipIsFoundByItsFirstBytes) {
+  TempDir dir;
+  const std::string text = "#VRML V2.0 utf8 #Orvane Component\nTransform { translation 1 2 3 }\n";
+  for (const char* name : {"packed.wrl.gz", "plain-name.wrl", "world.wrz"}) {
+    V2L_Input input;
+    ASSERT_TRUE(input.open(dir.write(name, v2ltest::gzip(text)).c_str()));
+    V2L_Loader loader;
+    EXPECT_EQ(loader.isComponentFile(input), 1) << name;
+    Std_List<V2L_Node*> nodes;
+    ASSERT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success) << name;
+    EXPECT_EQ(nodes.front()->field("translation")->value().sfVec3f->z(), 3);
+    loader.purge();
+  }
+  auto fromMemory = parse(v2ltest::gzip(text));
+  EXPECT_EQ(fromMemory->result, V2L_Loader::success);
+}
+
+TEST(Input, DamagedGzipIsAnError) {
+  std::string packed = v2ltest::gzip("#VRML V2.0 utf8\nGroup {}\n");
+  packed.resize(packed.size() / 2);
+  auto p = parse(packed);
+  EXPECT_EQ(p->error, "test.wrl:1:1: error: damaged gzip data\n");
+}
+
+TEST(Input, FileIsReadWhenTheLoaderNeedsIt) {
+  TempDir dir;
+  const std::string path = dir.write("a.wrl", "#VRML V2.0 utf8 #Orvane World\nGroup {}\n");
+  V2L_Input input;
+  ASSERT_EQ(input.open(path.c_str()), 1);
+  EXPECT_EQ(input.name(), path.c_str());
+  EXPECT_EQ(input.headerLine(), "#VRML V2.0 utf8 #Orvane World");
+  EXPECT_EQ(input.contents().size(), 39u);
+  V2L_Loader loader;
+  Std_List<V2L_Node*> nodes;
+  EXPECT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success);
+  input.closeAll();
+  EXPECT_FALSE(input.isOpen());
+  EXPECT_TRUE(input.contents().empty());
+}
+
+TEST(Input, TreeOutlivesTheInputUntilPurge) {
+  V2L_Loader loader;
+  Std_List<V2L_Node*> nodes;
+  {
+    V2L_Input input;
+    input.openBuffer("#VRML V2.0 utf8\nDEF Lamp WorldInfo { title \"a title longer than any small-string buffer\" }");
+    ASSERT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success);
+  }
+  EXPECT_EQ(nodes.front()->name(), "Lamp");
+  EXPECT_EQ(*nodes.front()->field("title")->value().sfString, "a title longer than any small-string buffer");
+  Std_CString copy = nodes.front()->name();
+  loader.purge();
+  EXPECT_EQ(copy, "Lamp");
+}
+
+}  // namespace
