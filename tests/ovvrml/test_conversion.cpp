@@ -226,14 +226,16 @@ TEST(Conversion, GeometryWithItsNodeFields) {
 TEST(Conversion, GroupsBuildTheirChildrenInOrder) {
   const char* const groups[] = {"Group", "Transform", "Billboard", "Collision", "Anchor"};
   for (const char* type : groups) {
-    auto group = buildAs<SoVRMLGroup>(std::string(type) + " { bboxSize 1 2 3 children [ Box {} Sphere {} Cone {} ] }");
+    auto group = buildAs<SoVRMLParent>(std::string(type) + " { bboxSize 1 2 3 children [ Box {} Sphere {} Cone {} ] }");
     ASSERT_NE(group, nullptr) << type;
     ASSERT_EQ(group->getNumChildren(), 3) << type;
     EXPECT_EQ(group->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId()) << type;
     EXPECT_EQ(group->getChild(1)->getTypeId(), SoVRMLSphere::getClassTypeId()) << type;
     EXPECT_EQ(group->getChild(2)->getTypeId(), SoVRMLCone::getClassTypeId()) << type;
     EXPECT_EQ(group->getChild(1)->getRefCount(), 1) << type;
-    EXPECT_TRUE(holds(group->bboxSize, "1 2 3")) << type;
+    const SoField* bboxSize = group->getField("bboxSize");
+    ASSERT_NE(bboxSize, nullptr) << type;
+    EXPECT_TRUE(holds(*bboxSize, "1 2 3")) << type;
   }
 }
 
