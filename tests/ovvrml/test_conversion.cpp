@@ -352,4 +352,22 @@ TEST(Conversion, ChildrenTakeTheirParentsProtoInstance) {
   EXPECT_TRUE(holds(box->size, "3 3 3"));
 }
 
+// As deep as the parser reads: building recurses once per level.
+TEST(Conversion, DeepNestingBuildsEveryLevel) {
+  constexpr int depth = 900;
+  std::string body;
+  for (int i = 0; i < depth; ++i) body += "Transform { children [ ";
+  body += "Box {}";
+  for (int i = 0; i < depth; ++i) body += " ] }";
+  auto top = build(body);
+  ASSERT_NE(top, nullptr);
+  int levels = 0;
+  for (SoNode* node = top.get(); node->getTypeId() == SoVRMLTransform::getClassTypeId(); ++levels) {
+    auto* transform = static_cast<SoVRMLTransform*>(node);
+    ASSERT_EQ(transform->getNumChildren(), 1);
+    node = transform->getChild(0);
+  }
+  EXPECT_EQ(levels, depth);
+}
+
 }  // namespace
