@@ -139,8 +139,6 @@ void convertNode(Handle& handle, const V2L_Node& node) {
 template <class Self, class SoType>
 class NodeHandle : public Node {
 public:
-  using InventorType = SoType;
-
   // A new node with its Inventor defaults, in a body of its own.
   NodeHandle() : body(new NodeBody<SoType>(new SoType)) {}
   NodeHandle(const NodeHandle& other) : Node(other), body(other.body) { ++body->count; }
