@@ -1,0 +1,157 @@
+// OvComponentLoader: construction, the entry points, reading components
+// from Inventor files, the file-name tests and the component-file scanners.
+
+#include "componentloaders/OvComponentLoader.h"
+
+#include "componentloaders/OvKeywordReader.h"
+#include "ovcp/OvComponent.h"
+#include "ovcp/OvComponentDB.h"
+#include "ovcp/OvPlatform.h"
+#include "ovrld/OvRegistryLoader.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/errors/SoReadError.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+namespace {
+
+// Coin writes its read errors to the console; here the caller reports a
+// file that cannot be read through its result, so they are held back.
+class QuietReadErrors {
+public:
+  QuietReadErrors()
+      : callback_(SoReadError::getHandlerCallback()), data_(SoReadError::getHandlerData()) {
+    SoReadError::setHandlerCallback([](const SoError*, void*) {}, nullptr);
+  }
+  ~QuietReadErrors() { SoReadError::setHandlerCallback(callback_, data_); }
+  QuietReadErrors(const QuietReadErrors&) = delete;
+  QuietReadErrors& operator=(const QuietReadErrors&) = delete;
+
+private:
+  SoErrorCB* callback_;
+  void* data_;
+};
+
+} // namespace
+
+OvComponentLoader::OvComponentLoader(OvComponentDB* database, RWCString behaviorsExt,
+                                     RWCString componentExt)
+    : behaviorsExtension(std::move(behaviorsExt)), db(database),
+      componentExtension(std::move(componentExt)) {}
+
+OvComponentLoader::~OvComponentLoader() = default;
+
+const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeometry; }
+
+OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
+                                              const char* /*version*/) {
+  return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
+    OvComponent* result = readComponent(instance, componentName);
+    if (db) {
+      for (const OvRef<OvComponent>& sub : pendingSubcomponents_) db->addComponent(sub.get(), 0, nullptr);
+    }
+    pendingSubcomponents_.clear();
+    return result;
+  });
+}
+
+OvComponent* OvComponentLoader::readComponent(const char* instance, const char* componentName) {
+  component = nullptr;
+  componentDefined = 0;
+  instanceName = instance;
+  pendingSubcomponents_.clear();
+
+  const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::keyword);
+  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
+  OvRegistryInfo info;
+  registry.GetComponent(componentName, info);
+  std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
+  if (!in) return nullptr;
+
+  loading_.emplace_back(componentName);
+  try {
+    processComponentStream(in);
+  } catch (...) {
+    loading_.pop_back();
+    abandonComponent();
+    throw;
+  }
+  loading_.pop_back();
+  if (component) component->setName(SbName(instanceName.data()));
+  return component;
+}
+
+void OvComponentLoader::abandonComponent() {
+  if (component) component->unref();
+  component = nullptr;
+  componentDefined = 0;
+  pendingSubcomponents_.clear();
+}
+
+void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvComponent& /*component*/) {}
+
+OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
+                                                        const char* fileName, OvComponentDB* database) {
+  if (!fileName || !*fileName) return nullptr;
+  OvPlatform::init();
+  const QuietReadErrors quiet;
+  SoInput input;
+  // Quietly: a file that is not there is reported by the caller.
+  if (!input.openFile(fileName, TRUE)) return nullptr;
+  SoNode* first = nullptr;
+  if (!SoDB::read(&input, first) || !first) return nullptr;
+  const OvRef<SoNode> firstHeld(first);
+
+  OvRef<OvComponent> result;
+  if (first->isOfType(OvComponent::getClassTypeId())) {
+    result.reset(static_cast<OvComponent*>(first));
+    result->updatePartTree(result.get());
+  } else {
+    // Every graph of the file is geometry, the first one included.
+    const OvRef<SoSeparator> geometry(new SoSeparator);
+    geometry->addChild(first);
+    for (;;) {
+      SoNode* next = nullptr;
+      if (!SoDB::read(&input, next)) return nullptr;
+      if (!next) break;
+      geometry->addChild(next);
+    }
+    result.reset(new OvComponent(RWCString(instance), componentName, RWCString(fileName), geometry.get(),
+                                 database, nullptr, 0, 0));
+  }
+  result->ref();  // the caller's reference; result lets go of its own
+  result->setName(SbName(instance ? instance : ""));
+  input.closeFile();
+  return result.get();
+}
+
+int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
+  return ovHasExtension(fileName.view(), behaviorsExtension.view()) ? 1 : 0;
+}
+
+int OvComponentLoader::isComponentFile(const RWCString& fileName) const {
+  return ovHasExtension(fileName.view(), componentExtension.view()) ? 1 : 0;
+}
+
+int OvComponentLoader::findCompDefBlock(std::ifstream& in) {
+  return OvKeywordScanner(in).findKeyword(componentFileKeywords,
+                                                                   ComponentFileToken_t::Component);
+}
+
+int OvComponentLoader::extractCompDef(std::ifstream& in, RWCString& name, RWCString& version) {
+  return OvKeywordScanner(in).extractNameAndVersion(compDefKeywords, name, version);
+}
+
+OvKeywordReader OvComponentLoader::reader(std::istream& in) {
+  return OvKeywordReader(in, line, token, lineCount_, [this](const char* message) { parsingError(message); });
+}
+
+void OvComponentLoader::parsingError(const char* message) {
+  if (message) std::cout << "    ====> " << message << std::endl;
+  throw OvKeywordAbandon{};
+}

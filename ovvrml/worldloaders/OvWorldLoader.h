@@ -1,0 +1,107 @@
+#pragma once
+// The world loader of the toolset's keyword format. A world definition file
+// is a series of records (WORLD, DATABASE, ENVIRONMENT, LIGHT, COMPONENT,
+// ATTACH_LIGHT, ATTRIBUTE_VALUE, BEHAVIOR_ACTIVATION, BEHAVIOR_LOCALE,
+// NAVIGATION_PATH), each carried out on the component database when its
+// END line (or the end of the file) is reached. Components are loaded
+// through a keyword OvComponentLoader that the world loader owns.
+//
+// A parsing error writes its report to standard output:
+//
+//   ****ERROR**** World Loader-Parsing error in world definition file
+//       ====> line 12, token "Spott"
+//       ====> <message, when there is one>
+//
+// and abandons the load: loadWorldFile gives 0, and what earlier records
+// put into the database stays. The line is the file's own line number.
+
+#include "rw/RWCString.h"
+#include "rw/RWTValHashDictionary.h"
+#include "worldloaders/OvWorldKeywords.h"
+
+#include <Inventor/SbRotation.h>
+#include <Inventor/SbVec3f.h>
+
+#include <iosfwd>
+#include <memory>
+
+class OvComponentDB;
+class OvComponentLoader;
+class OvKeywordReader;
+class SoTransform;
+
+class OvWorldLoader {
+public:
+  // db is not owned; extension is the world-file extension, dot included.
+  OvWorldLoader(OvComponentDB* db, RWCString extension);
+  // A copy would share the component loader and the database names.
+  OvWorldLoader(const OvWorldLoader&) = delete;
+  OvWorldLoader& operator=(const OvWorldLoader&) = delete;
+
+  virtual ~OvWorldLoader();
+  // 1 when the whole file was read; 0 when it cannot be opened or holds an
+  // error (after the report).
+  virtual int loadWorldFile(const RWCString& fileName);
+  // 1 when the name ends in the extension (any case) with something before
+  // it; the file is not looked at.
+  virtual int isWorldFile(const RWCString& fileName) const;
+  // Keyword world files are not written: does nothing.
+  virtual void saveWorld(const RWCString& fileName);
+
+protected:
+  // Reads a WORLD record's body for its NAME and VERSION: 1 at its END
+  // line, 0 otherwise. Counts no lines, prints nothing, leaves line and
+  // token alone.
+  virtual int extractWorldDef(std::ifstream& in, RWCString& name, RWCString& version);
+  // Reads up to the WORLD line (1), passing over other record keyword
+  // lines; 0 at any other line or the end of the file.
+  virtual int findWorldDefBlock(std::ifstream& in);
+
+  // Record parsers, called after the record's keyword line: each reads the
+  // body up to END or the end of the file, then carries the record out.
+  void parseWorldDef(std::ifstream& in);
+  void parseDatabase(std::ifstream& in);
+  void parseEnvironment(std::ifstream& in);
+  void parseLight(std::ifstream& in);
+  void parseComponent(std::ifstream& in);
+  void parseAttachedLight(std::ifstream& in);
+  void parseAttributeValue(std::ifstream& in);
+  void parseBehaviorActivation(std::ifstream& in);
+  void parseBehaviorLocale(std::ifstream& in);
+  void parseNavigationPath(std::ifstream& in);
+
+  // Value parsers: each reads the tokens of text after its first (the
+  // keyword), or token, keeping the last token read in token.
+  SbVec3f parseVector(const RWCString& text);
+  // An angle of exactly 0 becomes 0.00003 radians.
+  SbRotation parseRotation(const RWCString& text);
+  float parseFloat(const RWCString& text);
+  int parseBoolean(const RWCString& text);
+  // An SoEnvironment::FogType value.
+  int parseFogType();
+  LightTypeToken_t parseLightType();
+
+  // Writes the report (see above) and abandons the load.
+  [[noreturn]] void parsingError(const char* message);
+  // Writes "    ====> " and the message (when not null); parsing goes on.
+  void parsingWarning(const char* message);
+
+  // The transform through which COMPONENT records place their components.
+  // One for the whole process: a record sets only the fields it names, the
+  // others keep what earlier records set.
+  static SoTransform* placementTransform();
+
+  OvComponentDB* db;
+  std::unique_ptr<OvComponentLoader> componentLoader;
+  RWCString line;
+  // Lines of the file read so far, every one counted.
+  int lineNumber = 0;
+  RWCString token;
+  RWCString extension;
+  // The external databases declared: name (exact) to file.
+  RWTValHashDictionary<RWCString, RWCString> databaseNames;
+
+private:
+  OvKeywordReader reader(std::istream& in);
+  void readRecords(std::ifstream& in);
+};
