@@ -99,25 +99,35 @@ std::string formatError(std::string_view file, Location where, std::string_view 
   return out;
 }
 
+namespace {
+// Joins pieces (GCC 12 warns falsely on "literal" + std::string).
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+}  // namespace
+
 std::string describeToken(std::string_view s) {
   if (s.empty()) return "the end of the file";
   const char c = s.front();
   if (c == '"') return "a string";
   const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '+' || (c == '.' && s.size() > 1 && s[1] >= '0' && s[1] <= '9');
-  if (c == '{' || c == '}' || c == '[' || c == ']' || (c == '.' && !numeric)) return std::string("'") + c + "'";
+  if (c == '{' || c == '}' || c == '[' || c == ']' || (c == '.' && !numeric)) return join({"'", std::string_view(&c, 1), "'"});
   std::size_t n = 0;
   while (n < s.size() && n < 40 && (chars.is(s[n], idRestChar) || (numeric && s[n] == '.'))) ++n;
   if (n == 0) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) {
       static constexpr char hex[] = "0123456789ABCDEF";
-      return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
+      const char digits[2] = {hex[u >> 4], hex[u & 15]};
+      return join({"byte 0x", std::string_view(digits, 2)});
     }
-    return std::string("'") + c + "'";
+    return join({"'", std::string_view(&c, 1), "'"});
   }
   const std::string_view word = s.substr(0, n);
-  if (numeric) return "number " + std::string(word);
-  return "\"" + std::string(word) + "\"";
+  if (numeric) return join({"number ", word});
+  return join({"\"", word, "\""});
 }
 
 }  // namespace v2l

@@ -3,9 +3,11 @@
 #include "v2l/V2L_Gzip.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,7 +44,10 @@ struct V2L_Input::Impl {
   int fd = -1;              // the open file, until its contents are read
   bool open = false;
   bool loaded = false;
-  std::string bytes;        // the (decompressed) contents once loaded
+  std::string bytes;        // the (decompressed) contents once loaded, unless mapped
+  const char* map = nullptr;  // or the file mapped into memory
+  std::size_t mapSize = 0;
+  std::size_t released = 0;   // bytes at the start of the mapping given back
   std::string header;       // the first line
   std::string problem;      // why the contents could not be had
   Fetcher fetcher;
@@ -51,10 +56,38 @@ struct V2L_Input::Impl {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  void unmap() {
+    if (map) munmap(const_cast<char*>(map), mapSize);
+    map = nullptr;
+    mapSize = released = 0;
+  }
+  // Maps a plain file read-only, so that the parser can give pages back
+  // behind it instead of holding a copy of the whole file. A file that
+  // fills its last page exactly has no zero byte after its end to stop the
+  // scanner, and is read instead.
+  bool mapFile() {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    char magic[2] = {};
+    if (size == 0 || size % page == 0 || pread(fd, magic, 2, 0) != 2 || v2l::isGzip({magic, 2})) return false;
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    madvise(p, size, MADV_SEQUENTIAL);
+    map = static_cast<const char*>(p);
+    mapSize = size;
+    return true;
+  }
   // Loads the whole contents; false when the file cannot be read.
   bool load() {
     if (loaded) return true;
     if (fd < 0) return false;
+    if (mapFile()) {
+      closeFile();
+      loaded = true;
+      return true;
+    }
     std::string raw;
     const bool ok = readFd(fd, raw, static_cast<std::size_t>(-1));
     closeFile();
@@ -127,6 +160,7 @@ int V2L_Input::openBuffer(std::string_view bytes, const Std_CString& name) {
 
 void V2L_Input::closeAll() {
   impl_->closeFile();
+  impl_->unmap();
   impl_->open = false;
   impl_->loaded = false;
   impl_->bytes.clear();
@@ -143,7 +177,18 @@ std::string_view V2L_Input::problem() const { return impl_->problem; }
 
 std::string_view V2L_Input::contents() const {
   if (!impl_->open || !impl_->load()) return {};
-  return impl_->bytes;  // std::string keeps a NUL after the last byte
+  if (impl_->map) return {impl_->map, impl_->mapSize};  // zeros follow the end in its last page
+  return impl_->bytes;                                   // std::string keeps a NUL after the last byte
+}
+
+void V2L_Input::releaseBefore(std::size_t offset) const {
+  if (!impl_->map) return;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t end = std::min(offset, impl_->mapSize) / page * page;
+  if (end <= impl_->released) return;
+  // The pages stay readable: touched again, they come back from the file.
+  madvise(const_cast<char*>(impl_->map) + impl_->released, end - impl_->released, MADV_DONTNEED);
+  impl_->released = end;
 }
 
 void V2L_Input::setFetcher(Fetcher fetcher) { impl_->fetcher = std::move(fetcher); }

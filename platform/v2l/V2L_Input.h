@@ -8,10 +8,15 @@
 
 #include "v2l/Std_CString.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace v2l {
+class Session;
+}
 
 class V2L_Input {
 public:
@@ -47,6 +52,11 @@ public:
   bool fetch(const std::string& path, std::string& bytes) const;
 
 private:
+  friend class v2l::Session;
+  // The reader is done with the bytes before `offset`: a mapped file gives
+  // their memory back (they stay readable).
+  void releaseBefore(std::size_t offset) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

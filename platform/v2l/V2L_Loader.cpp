@@ -88,3 +88,5 @@ int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_
 void V2L_Loader::purge() { impl_->arena.release(); }
 
 const std::string& V2L_Loader::lastError() const { return impl_->lastError; }
+
+std::size_t V2L_Loader::bytesHeld() const { return impl_->arena.bytesHeld(); }

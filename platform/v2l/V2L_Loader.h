@@ -19,6 +19,7 @@
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ public:
 
   // The last error message ("file:line:col: error: ..."), empty after success.
   const std::string& lastError() const;
+
+  // Bytes of memory the parse trees of this loader hold (until purge()).
+  std::size_t bytesHeld() const;
 
 private:
   struct Impl;

@@ -224,6 +224,7 @@ std::pair<T*, std::size_t> Parser::collect(auto&& readOne) {
       in_.skip();
       if (in_.tryChar(']')) break;
       push(readOne());
+      progress();
     }
   } else {
     push(readOne());

@@ -71,8 +71,18 @@ void Scratch::grow(std::size_t bytes) {
 
 // ---- Parser
 
+namespace {
+constexpr std::size_t releaseStep = 4 << 20;  // bytes read between two releases
+}  // namespace
+
 Parser::Parser(Document& doc, V2L_Arena& arena)
-    : doc_(doc), arena_(arena), in_(doc.text) {}
+    : doc_(doc), arena_(arena), in_(doc.text),
+      nextRelease_(doc.releaseBefore ? in_.begin() + releaseStep : in_.end() + 1) {}
+
+void Parser::releaseBehind() {
+  doc_.releaseBefore(static_cast<std::size_t>(in_.pos() - in_.begin()));
+  nextRelease_ = in_.pos() + releaseStep;
+}
 Parser::~Parser() = default;
 
 void Parser::fail(const char* at, const std::string& text) const {
@@ -148,6 +158,7 @@ void Parser::parseDocument() {
 
 void Parser::parseStatements(Scope& scope, char closing, Std_List<V2L_Node*>* body) {
   for (;;) {
+    progress();
     in_.skip();
     const char* at = in_.pos();
     if (closing && in_.tryChar(closing)) return;
@@ -258,6 +269,7 @@ void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInf
   };
 
   for (;;) {
+    progress();
     in_.skip();
     const char* at = in_.pos();
     if (in_.tryChar('}')) break;

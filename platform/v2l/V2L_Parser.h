@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct Document {
   std::vector<V2L_Route*> routes;  // top-level ROUTEs in file order
   std::vector<V2L_NodeType*> protos;  // top-level PROTO and EXTERNPROTO types in file order
   std::vector<ExternProto> externs;   // every EXTERNPROTO of the file
+  // Told, now and then, that the bytes before an offset will not be read
+  // again soon (the parser only looks back to place an error message).
+  std::function<void(std::size_t)> releaseBefore;
 
   // The top-level PROTO or EXTERNPROTO of that name (the last one declared).
   V2L_NodeType* findProto(std::string_view name) const;
@@ -127,6 +131,11 @@ private:
   [[noreturn]] void failValue(const V2L_Declaration& decl, const char* at) const;
   [[noreturn]] void failNumber(NumberStatus status, const char* at, std::string_view kind) const;
   void enter(const char* at);
+  // Lets the input give back memory behind the reading position.
+  void progress() {
+    if (in_.pos() >= nextRelease_) releaseBehind();
+  }
+  void releaseBehind();
   void leave() { --depth_; }
   Std_CString* intern(std::string_view text);
 
@@ -138,6 +147,7 @@ private:
   const V2L_NodeType* indexedFaceSet_ = nullptr;
   const V2L_NodeType* indexedLineSet_ = nullptr;
   int depth_ = 0;
+  const char* nextRelease_ = nullptr;
   Scope* top_ = nullptr;
   std::vector<OpenNode> open_;
   std::vector<V2L_Field> fields_;      // fields of the nodes being read, innermost last

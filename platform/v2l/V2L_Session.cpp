@@ -95,6 +95,7 @@ Document& Session::readMain() {
   auto doc = std::make_unique<Document>();
   doc->path = std::string(input_.name().view());
   doc->text = input_.contents();
+  doc->releaseBefore = [this](std::size_t offset) { input_.releaseBefore(offset); };
   Document& main = *doc;
   byKey_.emplace(fileKey(doc->path), doc.get());
   docs_.push_back(std::move(doc));

@@ -133,3 +133,49 @@ TEST(Input, TreeOutlivesTheInputUntilPurge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mapped files give their pages back while they are read; what is behind
+// stays readable (for error positions, for instance).
+TEST(Input, LargeAndPageSizedFiles) {
+  TempDir dir;
+  std::string big = "#VRML V2.0 utf8\nCoordinate { point [\n";
+  while (big.size() < (6u << 20)) big += "0.125 0.25 0.5,\n";
+  const std::string good = dir.write("big.wrl", big + "] }\n");
+  const std::string bad = dir.write("bad.wrl", big + "] }\nFoo {}\n");
+  std::size_t lines = 0;
+  for (char c : big) lines += c == '\n';
+
+  for (const auto& [path, ok] : {std::pair{good, true}, std::pair{bad, false}}) {
+    V2L_Input input;
+    ASSERT_TRUE(input.open(path.c_str()));
+    V2L_Loader loader;
+    Std_List<V2L_Node*> nodes;
+    testing::internal::CaptureStderr();
+    const int result = loader.read(input, &nodes, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (ok) {
+      ASSERT_EQ(result, V2L_Loader::success) << err;
+      EXPECT_GT(nodes.front()->field("point")->value().mfVec3f->size(), 300000u);
+    } else {
+      EXPECT_EQ(err, path + ":" + std::to_string(lines + 2) +
+                         ":1: error: unknown node type \"Foo\" (no PROTO or EXTERNPROTO declares it)\n");
+    }
+    loader.purge();
+  }
+
+  // A file that fills whole pages is read rather than mapped.
+  std::string paged = "#VRML V2.0 utf8\nWorldInfo { title \"";
+  const std::size_t titleSize = 4096 - paged.size() - 3;
+  paged += std::string(titleSize, 'x') + "\" }";
+  ASSERT_EQ(paged.size(), 4096u);
+  V2L_Input input;
+  ASSERT_TRUE(input.open(dir.write("paged.wrl", paged).c_str()));
+  V2L_Loader loader;
+  Std_List<V2L_Node*> nodes;
+  ASSERT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success);
+  EXPECT_EQ(nodes.front()->field("title")->value().sfString->length(), titleSize);
+}
+
+}  // namespace

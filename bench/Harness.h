@@ -1,0 +1,70 @@
+#pragma once
+// The benchmark harness. A benchmark prepares an input file once, then
+// measures each of its sides (one way of doing the same job, for example
+// our reader and Coin's) in a fresh process per run, so that every run
+// starts cold and its peak memory (getrusage of the child) is its own.
+// Runs of the sides alternate; the report gives medians and the ratios
+// against the side marked as the reference.
+//
+// Adding a benchmark: a new .cpp file in bench/ with
+//   static const bench::Registration r{{ .name = ..., .prepare = ..., .sides = {...} }};
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// What a side can tell the harness from inside its process.
+class Probe {
+public:
+  // The timed part of the work is between start() and stop(); without
+  // them, the whole run() is timed.
+  void start() { begin_ = Clock::now(); started_ = true; }
+  void stop() { end_ = Clock::now(); stopped_ = true; }
+  // A number worth reporting besides time and memory (median of the runs).
+  void metric(const std::string& name, double value) { metrics_[name] = value; }
+
+private:
+  friend int runChild(int, char**);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point begin_, end_;
+  bool started_ = false, stopped_ = false;
+  std::map<std::string, double> metrics_;
+};
+
+struct Side {
+  std::string name;
+  // Does the work on the prepared input; false when it failed.
+  std::function<bool(const std::string& input, Probe& probe)> run;
+  bool reference = false;  // the side the others are compared with
+};
+
+struct Input {
+  std::string path;
+  std::string description;  // what the file holds, for the report
+};
+
+struct Benchmark {
+  std::string name;
+  std::string summary;
+  // Writes the input into `folder`.
+  std::function<Input(const std::filesystem::path& folder)> prepare;
+  std::vector<Side> sides;
+};
+
+struct Registration {
+  explicit Registration(Benchmark benchmark);
+};
+
+std::vector<Benchmark>& benchmarks();
+
+// The entry points of main(): the child mode runs one side once.
+int runChild(int argc, char** argv);
+int runParent(int argc, char** argv);
+
+}  // namespace bench
