@@ -48,6 +48,9 @@ TEST(Corpus, EveryTopLevelNodeOfEveryValidFileBuilds) {
     Std_List<V2L_Node*> nodes;
     ASSERT_NE(input.open(file.string().c_str()), 0);
     EXPECT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success) << loader.lastError();
+    // The tree holds everything that is built from it: the input can go
+    // first, as the benchmark does to keep its peak memory down.
+    input.closeAll();
     for (const V2L_Node* node : nodes) {
       ovvrml::detail::Owned<SoNode> result(SceneBuilder::createNode(*node));
       if (result) {
@@ -55,7 +58,6 @@ TEST(Corpus, EveryTopLevelNodeOfEveryValidFileBuilds) {
         ++built;
       }
     }
-    input.closeAll();
     loader.purge();
   }
   EXPECT_GT(built, files.size()) << "most files hold several buildable top-level nodes";

@@ -1,0 +1,18 @@
+#pragma once
+// Inputs and sides that several benchmarks share.
+
+#include "Harness.h"
+
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+// The geometry-heavy file: one IndexedFaceSet of a million points and
+// nearly as many quads, as CAD exports write them.
+Input writeMesh(const std::filesystem::path& folder);
+
+// Coin's own reader, SoDB::readAll, on the whole file: the reference side.
+bool readWithCoin(const std::string& path, Probe& probe);
+
+}  // namespace bench
