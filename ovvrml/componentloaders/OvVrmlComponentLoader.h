@@ -14,10 +14,10 @@
 //                 EXTERNPROTO Chair [...] "Chair.wrl#Chair"   Chair { }
 //
 // saveComponentAsVrml writes the exported component, a VRML97 file for
-// plain browsers, meant for a components/ folder whose parent holds
-// ovextensions.wrl and the geometry files; saveComponentGeometry writes the
-// geometry as the OvPart nodes of a geometry file, meant for that parent
-// folder. Behavior libraries stay in the keyword format: loadBehavior and
+// plain browsers, meant for the folder of the plain-VRML world that uses it,
+// whose parent holds ovextensions.wrl and the geometry files;
+// saveComponentGeometry writes the geometry as the OvPart nodes of a
+// geometry file, meant for that parent folder. Behavior libraries stay in the keyword format: loadBehavior and
 // the library operations are those of OvComponentLoader.
 //
 // No writer reports anything: a file that cannot be created gets nothing.

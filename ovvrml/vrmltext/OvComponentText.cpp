@@ -336,11 +336,11 @@ void writeVrmlProto(ovofstream& out, const OvComponent& c) {
   values.push_back({"behaviors", ovNodeList(behaviorItems(c, state, false))});
   values.push_back({"rules", ovNodeList(ruleItems(c))});
 
-  // Plain browsers find the geometry beside the world that holds this
-  // file's folder ("../g.wrl" from here), or through the first URL, which
-  // is also the name the registry knows.
+  // The geometry file is in the parent folder. (Coin looks for an Inline
+  // of a prototype from the folder of the world that uses it, and tries the
+  // first URL only: the world is in this folder too.)
   const std::string url = geometryUrl(c);
-  auto body = bodyFields(c, url.empty() ? "[]" : "[ " + quoted(url) + " " + quoted("../" + url) + " ]");
+  auto body = bodyFields(c, url.empty() ? "[]" : quoted("../" + url));
   std::vector<std::string> entries;
   std::vector<std::string> shown;
   for (const SubcomponentEntry& e : subcomponentEntries(c)) {
@@ -367,7 +367,7 @@ void writeVrmlExternProto(ovofstream& out, const OvComponent& c) {
   if (state.isDeclared(name)) return;
   ovDeclareToolsetNodes(out, ovInstanceNodeTypes);
   state.declare(name);
-  put(out, externProtoText(c, "components/" + componentFileName(c) + "#" + name));
+  put(out, externProtoText(c, componentFileName(c) + "#" + name));
 }
 
 void writeRef(ovofstream& out, const OvComponent& c) { writeInstanceRef(out, c, Form::toolset); }
@@ -391,7 +391,7 @@ void writeMsVrmlRef(ovofstream& out, const OvComponent& c) {
   b.deeper();
   std::string sensor = sensorText(c, state, 0);
   if (!sensor.empty()) b.lines(sensor.substr(0, sensor.size() - 1));
-  if (const std::string url = geometryUrl(c); !url.empty()) b.line("Inline { url " + quoted(url) + " }");
+  if (const std::string url = geometryUrl(c); !url.empty()) b.line("Inline { url " + quoted("../" + url) + " }");
   b.shallower();
   b.line("]");
   b.close();

@@ -14,11 +14,13 @@
 //            a subcomponent writes nothing, its parent makes it again
 // Plain VRML97 (for browsers; with data/ovextensions.wrl):
 //   vrmlproto    the exported component's prototype
-//   vrmlexproto  EXTERNPROTO Chair [ interface ] "components/Chair.wrl#Chair"
+//   vrmlexproto  EXTERNPROTO Chair [ interface ] "Chair.wrl#Chair"
 //   vrmlref      Transform { children [ sensor, DEF chair1 Chair { placement,
 //                attributes } ] }
 //   msvrmlref    DEF chair1 Transform { placement, children [ sensor,
-//                Inline { url "g.wrl" } ] }, with no prototype at all
+//                Inline { url "../g.wrl" } ] }, with no prototype at all
+// Every file but a geometry file lives one folder below ovextensions.wrl
+// and the geometry files, and refers to them with "../".
 // A behavior is a PROTO whose body is an OvBehavior node: exproto names its
 // callbacks with Script nodes ("ovinternal: MODULE m CALLBACK c"), as the
 // component factory reads them; vrmlexproto with OvScript nodes.

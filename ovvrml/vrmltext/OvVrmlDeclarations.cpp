@@ -200,7 +200,7 @@ void ovDeclareToolsetNodes(std::ostream& out, std::span<const std::string_view> 
     const OvVrmlNodeDecl* node = ovToolsetNode(name);
     if (!node || !state.declare(name)) continue;
     text.append("EXTERNPROTO ").append(name).append(" ").append(ovInterfaceText(node->fields));
-    text.append(" ").append(ovvrmltext::quoted(state.extensionsFile + "#" + std::string(name))).append("\n");
+    text.append(" ").append(ovvrmltext::quoted(std::string(ovExtensionsFile) + "#" + std::string(name))).append("\n");
   }
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

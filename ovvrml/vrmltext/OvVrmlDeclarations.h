@@ -37,9 +37,13 @@ std::span<const OvVrmlFieldDecl> ovComponentTypeInterface();
 // "[\n  kind type name\n  ...\n]", the interface part of an EXTERNPROTO.
 std::string ovInterfaceText(std::span<const OvVrmlFieldDecl> fields);
 
+// Where every written file but a geometry file finds the declarations: the
+// files live one folder below ovextensions.wrl (and the geometry files).
+inline constexpr std::string_view ovExtensionsFile = "../ovextensions.wrl";
+
 // Writes an EXTERNPROTO for each named toolset node type that the stream
-// has not declared yet, pointing at the stream's extensions file, each
-// followed by a newline.
+// has not declared yet, pointing at ovExtensionsFile, each followed by a
+// newline.
 void ovDeclareToolsetNodes(std::ostream& out, std::span<const std::string_view> names);
 inline void ovDeclareToolsetNodes(std::ostream& out, std::initializer_list<std::string_view> names) {
   ovDeclareToolsetNodes(out, std::span<const std::string_view>(names.begin(), names.size()));

@@ -1,9 +1,9 @@
 #pragma once
 // What the VRML writers remember about the stream they write to, for the
-// life of that stream: the toolset node types already declared in the file
-// (each is declared once, before its first use), where the file finds the
-// declarations of the toolset's nodes, and, in an implementation file, the
-// component file its external prototype points at.
+// life of that stream: the types already declared in the file (each is
+// declared once, before its first use), the names it DEFs, its folder and,
+// in an implementation file, the component file its external prototype
+// points at.
 //
 // The state hangs on the stream itself (std::ios_base::pword), so the
 // writer functions that ovofstream calls need no other argument.
@@ -23,8 +23,6 @@ struct OvVrmlStreamState {
   // Type names declared in this file (toolset node types, behaviors,
   // component types).
   std::set<std::string, std::less<>> declared;
-  // The file that declares the toolset's node types, relative to this file.
-  std::string extensionsFile = "../ovextensions.wrl";
   // The folder of the file being written, for the files written beside
   // it; empty for the current folder.
   std::string folder;

@@ -143,9 +143,7 @@ void OvVrmlWorldLoader::saveWorld(const int& fd) {
 
 void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
   ovofstream out(fileName);
-  OvVrmlStreamState& state = ovVrmlStreamState(out);
-  state.folder = folderOf(fileName);
-  state.extensionsFile = "ovextensions.wrl";
+  ovVrmlStreamState(out).folder = folderOf(fileName);
   writeHeader(out);
   writeVrmlComponents(out);
   writeVrmlTimer(out);
@@ -155,7 +153,6 @@ void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t 
 
 void OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
   ovofstream out(fd);
-  ovVrmlStreamState(out).extensionsFile = "ovextensions.wrl";
   writeHeader(out);
   writeVrmlComponents(out);
   writeVrmlTimer(out);
@@ -275,7 +272,6 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
       continue;
     }
     ovofstream file(RWCString((folder / name).string()));
-    ovVrmlStreamState(file).extensionsFile = "ovextensions.wrl";
     file << "#VRML V2.0 utf8 #Orvane Navigation Path" << endl << endl;
     writeWorldInfo(file, path->getName().view(), "version 1.0");
     file << reference << *path << endl;

@@ -20,10 +20,11 @@
 // saveWorldAsVrml writes VRML97 for plain browsers, with a global timer
 // and one file per navigation path (world name + "_" + path name + ".wrl",
 // in the folder of the world file; in the current folder when writing to a
-// descriptor). It expects ovextensions.wrl and the geometry files beside it
-// and the exported components in a components/ folder beside it. The
-// flavor msvrml writes component instances as plain Transforms with an
-// Inline of their geometry; every other value writes prototype instances.
+// descriptor). It expects the exported component of each type
+// (saveComponentAsVrml) beside it as Type.wrl, and ovextensions.wrl and the
+// geometry files (saveComponentGeometry) in the parent folder. The flavor
+// msvrml writes component instances as plain Transforms with an Inline of
+// their geometry; every other value writes prototype instances.
 //
 // What a VRML world cannot carry: a component's active flag (every top-level
 // component comes back active), behavior locales, lights attached to parts,
