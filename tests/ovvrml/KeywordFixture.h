@@ -4,6 +4,7 @@
 // files a test writes), a database that knows the behavior module of the
 // fixture libraries, and console capture.
 
+#include "componentloaders/OvKeywordTable.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace kwtest {
 
@@ -37,6 +40,43 @@ Console captureConsole(F&& f) {
   console.out = ::testing::internal::GetCapturedStdout();
   console.err = ::testing::internal::GetCapturedStderr();
   return console;
+}
+
+// A keyword table as (keyword, token value) pairs, in table order.
+using KeywordEntries = std::vector<std::pair<std::string, int>>;
+template <class Token, std::size_t N>
+KeywordEntries listed(const OvKeywordTable<Token, N>& table) {
+  KeywordEntries entries;
+  for (const auto& entry : table.entries())
+    entries.emplace_back(std::string(entry.keyword), static_cast<int>(entry.token));
+  return entries;
+}
+
+// A file read by a pair of identity scanners: find the block (found), then
+// extract its name and version (extracted).
+struct IdentityCase {
+  const char* text;
+  int found;
+  int extracted;
+  const char* name;
+  const char* version;
+};
+
+template <class Find, class Extract>
+void checkIdentityScans(const std::string& file, std::initializer_list<IdentityCase> cases, Find&& find,
+                        Extract&& extract) {
+  for (const IdentityCase& c : cases) {
+    std::ofstream(file, std::ios::binary) << c.text;
+    std::ifstream in(file);
+    EXPECT_EQ(find(in), c.found) << c.text;
+    RWCString name;
+    RWCString version;
+    if (c.found) {
+      EXPECT_EQ(extract(in, name, version), c.extracted) << c.text;
+    }
+    EXPECT_EQ(name, c.name) << c.text;
+    EXPECT_EQ(version, c.version) << c.text;
+  }
 }
 
 // Takes over the reference a loader gives with a component.

@@ -184,31 +184,16 @@ TEST_F(BehaviorLibrary, ScannersOfLibraries) {
 }
 
 TEST_F(BehaviorLibrary, ScannersOfComponentFiles) {
-  struct Case {
-    const char* text;
-    int found;
-    int extracted;
-    const char* name;
-    const char* version;
-  };
-  const Case cases[] = {
-      {"ATTRIBUTE\n# x\nCOMPONENT\nNAME Chair\nGEOMETRY g\nVERSION 2.1\nSPECIES s\nEND\n", 1, 1, "Chair", "2.1"},
-      {"COMPONENT\nNAME Chair\n", 1, 0, "Chair", ""},
-      {"COMPONENT\nNAME\nEND\n", 1, 0, "", ""},
-      {"COMPONENT\nCOLOUR red\nEND\n", 1, 0, "", ""},
-      {"CHAIR\nCOMPONENT\n", 0, 0, "", ""},
-      {"\n\n", 0, 0, "", ""},
-  };
-  for (const Case& c : cases) {
-    write("components/Scan.cmp", c.text);
-    std::ifstream in(path("components/Scan.cmp"));
-    EXPECT_EQ(loader.findCompDefBlock(in), c.found) << c.text;
-    RWCString name;
-    RWCString version;
-    if (c.found) {
-      EXPECT_EQ(loader.extractCompDef(in, name, version), c.extracted) << c.text;
-    }
-    EXPECT_EQ(name, c.name) << c.text;
-    EXPECT_EQ(version, c.version) << c.text;
-  }
+  checkIdentityScans(
+      path("components/Scan.cmp"),
+      {
+          {"ATTRIBUTE\n# x\nCOMPONENT\nNAME Chair\nGEOMETRY g\nVERSION 2.1\nSPECIES s\nEND\n", 1, 1, "Chair", "2.1"},
+          {"COMPONENT\nNAME Chair\n", 1, 0, "Chair", ""},
+          {"COMPONENT\nNAME\nEND\n", 1, 0, "", ""},
+          {"COMPONENT\nCOLOUR red\nEND\n", 1, 0, "", ""},
+          {"CHAIR\nCOMPONENT\n", 0, 0, "", ""},
+          {"\n\n", 0, 0, "", ""},
+      },
+      [&](std::ifstream& in) { return loader.findCompDefBlock(in); },
+      [&](std::ifstream& in, RWCString& name, RWCString& version) { return loader.extractCompDef(in, name, version); });
 }

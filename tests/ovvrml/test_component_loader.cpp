@@ -448,6 +448,7 @@ namespace {
 class RecordingLoader : public OvComponentLoader {
 public:
   using OvComponentLoader::OvComponentLoader;
+  using OvComponentLoader::validateBehaviorLibrary;
   std::vector<std::string> calls;
 
   OvBehavior loadBehavior(const char* file, const char* name, const char* a, const char* b) override {
@@ -469,6 +470,10 @@ protected:
     calls.emplace_back("consumeDependencies");
     return OvComponentLoader::consumeBehaviorDependencyBlock(in);
   }
+  int findBehaviorLibDefBlock(std::ifstream& in) override {
+    calls.emplace_back("findLibrary");
+    return OvComponentLoader::findBehaviorLibDefBlock(in);
+  }
 };
 
 } // namespace
@@ -481,4 +486,7 @@ TEST_F(ComponentLoader, TheParserCallsOverriddenOperations) {
   // Spin and roll come before spin in the library; roll has dependencies.
   EXPECT_EQ(recording.calls, (std::vector<std::string>{"create c Chair", "loadBehavior spin", "consumeDef",
                                                         "consumeDef", "consumeDependencies"}));
+  recording.calls.clear();
+  EXPECT_EQ(recording.validateBehaviorLibrary("motion", "1.0a"), 1);
+  EXPECT_EQ(recording.calls, std::vector<std::string>{"findLibrary"});
 }

@@ -1,6 +1,8 @@
 // The machinery the keyword loaders share: tables, lines and tokens,
 // numbers, file-name extensions, and the component file and behavior
 // library tables with the formats' token values.
+#include "KeywordFixture.h"
+
 #include "componentloaders/OvComponentKeywords.h"
 #include "componentloaders/OvKeywordReader.h"
 
@@ -12,20 +14,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// A table as (keyword, token value) pairs, in table order.
-template <class Token, std::size_t N>
-std::vector<std::pair<std::string, int>> listed(const OvKeywordTable<Token, N>& table) {
-  std::vector<std::pair<std::string, int>> entries;
-  for (const auto& entry : table.entries())
-    entries.emplace_back(std::string(entry.keyword), static_cast<int>(entry.token));
-  return entries;
-}
-
-using Entries = std::vector<std::pair<std::string, int>>;
-
-} // namespace
+using kwtest::listed;
+using Entries = kwtest::KeywordEntries;
 
 TEST(KeywordTable, FindsIgnoringCaseAndTheFirstMatchWins) {
   enum class T { A = 0, B = 1, C = 2 };
