@@ -1,12 +1,17 @@
 #pragma once
-// Parses VRML text from memory and builds its nodes with createNode.
+// Parses VRML text from memory and builds its nodes with createNode, and
+// compares Inventor fields with values written as Inventor text.
 
 #include "handles/internal/Owned.h"
 #include "scene/SceneBuilder.h"
 #include "v2l/V2L_Loader.h"
 
+#include <Inventor/SbString.h>
+#include <Inventor/fields/SoField.h>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,4 +57,19 @@ ovvrml::detail::Owned<T> buildAs(std::string_view body) {
   auto node = build(body);
   if (!node || !node->isOfType(T::getClassTypeId())) return nullptr;
   return ovvrml::detail::Owned<T>(static_cast<T*>(node.release()));
+}
+
+// The field's value as Inventor text.
+inline std::string fieldText(const SoField& field) {
+  SbString s;
+  const_cast<SoField&>(field).get(s);  // get() only reads, but is not const in Coin
+  return s.getString();
+}
+
+// The field holds exactly what `expected` (Inventor text) gives.
+inline testing::AssertionResult holds(const SoField& field, const char* expected) {
+  std::unique_ptr<SoField> want(static_cast<SoField*>(field.getTypeId().createInstance()));
+  if (!want->set(expected)) return testing::AssertionFailure() << "cannot read " << expected;
+  if (field.isSame(*want)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "holds " << fieldText(field) << ", expected " << fieldText(*want);
 }

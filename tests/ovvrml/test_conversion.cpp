@@ -13,24 +13,6 @@ namespace {
 
 using ovvrml::detail::Owned;
 
-std::string text(const SoField& field) {
-  // get() is not const in Coin, though it only reads.
-  SbString s;
-  const_cast<SoField&>(field).get(s);
-  return s.getString();
-}
-
-// The field holds exactly what `expected` (Inventor text) gives.
-testing::AssertionResult holds(const SoField& field, const char* expected) {
-  SoField* want = static_cast<SoField*>(field.getTypeId().createInstance());
-  want->set(expected);
-  const bool same = field.isSame(*want) != FALSE;
-  const std::string wanted = text(*want);
-  delete want;
-  if (same) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "holds " << text(field) << ", expected " << wanted;
-}
-
 TEST(Conversion, ANodeOfAnotherTypeChangesNothing) {
   ParsedScene scene("Cone { height 5 }");
   Sound sound;

@@ -1,4 +1,5 @@
 // convertField, kind by kind: what a parsed value does to an Inventor field.
+#include "ParsedScene.h"
 #include "handles/convertField.h"
 
 #include <Inventor/VRMLnodes/SoVRMLCoordinate.h>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 namespace {
@@ -20,32 +20,15 @@ Std_List<T> listOf(std::initializer_list<T> values) {
   return list;
 }
 
-std::string text(const SoField& field) {
-  // get() is not const in Coin, though it only reads.
-  SbString s;
-  const_cast<SoField&>(field).get(s);
-  return s.getString();
-}
-
-struct Outcome {
-  bool same;
-  std::string actual;
-  std::string expected;
-};
-
 // A field of class F set from `initial` (Inventor text; null: its
 // defaults), after convertField with `value`, against a field set from
 // `expected`.
 template <class F, class V>
-Outcome convert(const char* initial, V value, const char* expected) {
+testing::AssertionResult convert(const char* initial, V value, const char* expected) {
   F field;
-  if (initial) {
-    EXPECT_TRUE(field.set(initial)) << initial;
-  }
+  if (initial && !field.set(initial)) return testing::AssertionFailure() << "cannot read " << initial;
   convertField(field, value);
-  F want;
-  EXPECT_TRUE(want.set(expected)) << expected;
-  return {field.isSame(want) != FALSE, text(field), text(want)};
+  return holds(field, expected);
 }
 
 // Values as the parse tree holds them.
@@ -74,7 +57,7 @@ constexpr T* none = nullptr;
 TEST(ConvertField, EveryKind) {
   const struct {
     const char* label;
-    Outcome outcome;
+    testing::AssertionResult outcome;
   } cases[] = {
       {"SFBool true", convert<SoSFBool>("FALSE", std::int32_t{1}, "TRUE")},
       {"SFBool false", convert<SoSFBool>("TRUE", std::int32_t{0}, "FALSE")},
@@ -116,7 +99,7 @@ TEST(ConvertField, EveryKind) {
       {"SFString null into MFString", convert<SoMFString>("[\"PLAIN\"]", none<Std_CString>, "[\"PLAIN\"]")},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(c.outcome.same) << c.label << ": got " << c.outcome.actual << ", expected " << c.outcome.expected;
+    EXPECT_TRUE(c.outcome) << c.label;
   }
 }
 
