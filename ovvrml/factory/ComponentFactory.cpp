@@ -15,6 +15,7 @@
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -64,6 +65,20 @@ Owned<SoTransform> placement(const V2L_Node& node) {
   convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center"));
   return transform;
 }
+
+// Lists a geometry file among those being read, for as long as it lives.
+class ReadingGeometry {
+public:
+  ReadingGeometry(std::vector<std::string>& reading, const char* path) : reading_(reading) {
+    reading_.emplace_back(path);
+  }
+  ~ReadingGeometry() { reading_.pop_back(); }
+  ReadingGeometry(const ReadingGeometry&) = delete;
+  ReadingGeometry& operator=(const ReadingGeometry&) = delete;
+
+private:
+  std::vector<std::string>& reading_;
+};
 
 }  // namespace
 
@@ -161,6 +176,9 @@ OvComponent* ComponentFactory::createComponentFromWrlFile(const char* name, cons
   // Parts are built through SceneBuilder::createNode, which needs the factory.
   init(nullptr, nullptr);
   ComponentFactory* factory = getFactory();
+  std::vector<std::string>& reading = factory->geometryReads_;
+  if (std::find(reading.begin(), reading.end(), path) != reading.end()) return nullptr;
+  const ReadingGeometry mark(reading, path);
   V2L_Loader loader;
   Std_List<V2L_Node*> nodes;
   // A file the parser rejects is not geometry (the parser has said why).

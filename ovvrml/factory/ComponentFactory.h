@@ -16,6 +16,9 @@
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 
+#include <string>
+#include <vector>
+
 class OvComponent;
 class OvComponentDB;
 class OvComponentLoader;
@@ -42,6 +45,10 @@ public:
 
   ComponentFactory& operator=(const ComponentFactory&) = default;
 
+  // The database and the component loader that init() gave.
+  OvComponentDB* getDatabase() const { return db_; }
+  OvComponentLoader* getLoader() const { return loader_; }
+
   // The component of a PROTO instance, named with its DEF name: every
   // "OvComponent" node of the type's body is built, the last one's
   // component is returned. Null when the type has no body or no such node.
@@ -63,7 +70,9 @@ public:
   // result carries one reference for the caller. An Inventor file whose
   // first graph is an OvComponent gives that component; otherwise every
   // graph of the file is the geometry. A VRML file gives one part per
-  // top-level "OvPart" node (createPartGraph).
+  // top-level "OvPart" node (createPartGraph); null also when the file is
+  // not valid VRML, or is being read already (its parts would hold a
+  // component made of that same file).
   OvComponent* createComponentFromIvFile(const char* name, const char* typeName, const char* path, OvComponentDB* db);
   OvComponent* createComponentFromWrlFile(const char* name, const char* typeName, const char* path,
                                           OvComponentDB* db);
@@ -106,4 +115,7 @@ private:
   static ComponentFactory* instance_;
   OvComponentDB* db_ = nullptr;
   OvComponentLoader* loader_ = nullptr;
+  // The VRML geometry files being read, outermost first: a file whose parts
+  // hold a component of that same geometry would be read without end.
+  std::vector<std::string> geometryReads_;
 };
