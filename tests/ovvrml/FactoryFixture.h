@@ -12,6 +12,8 @@
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Loader.h"
 
+#include <Inventor/nodes/SoGroup.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +40,13 @@ inline std::string readFile(const fs::path& path) {
 // ovextensions.wrl) followed by `body`.
 inline std::string declared(std::string_view body) {
   return readFile(registryRoot() / "ovextensions.wrl") + std::string(body);
+}
+
+// The Inventor type names of a group's children, in order.
+inline std::vector<std::string> childTypes(const SoGroup& group) {
+  std::vector<std::string> types;
+  for (int i = 0; i < group.getNumChildren(); ++i) types.emplace_back(group.getChild(i)->getTypeId().getName().getString());
+  return types;
 }
 
 // A database that records each activation: the component's name, the

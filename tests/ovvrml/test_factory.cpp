@@ -4,6 +4,7 @@
 #include "ParsedScene.h"
 
 #include "componentloaders/OvComponentLoader.h"
+#include "ovcp/OvAttribute.h"
 #include "scene/SceneBuilder.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
@@ -278,6 +279,34 @@ TEST_F(Factory, GeometryThatHoldsAComponentOfItselfIsReadOnce) {
   const auto& part = *static_cast<const SoGroup*>(outer->getGeometry()->getChild(0));
   EXPECT_STREQ(part.getName().getString(), "outer");
   EXPECT_EQ(part.getNumChildren(), 0) << "the inner reading of the same file gives no component";
+}
+
+TEST_F(Factory, ChairFromItsComponentFile) {
+  // Rules, behaviors and attributes read through IS from the instance and
+  // the PROTO's defaults.
+  Parsed file(Parsed::file("components/Chair.wrl") + "DEF chair1 Chair { height 0.5 }\n", "components/test.wrl");
+  OvComponent* chair = insert(file.last());
+  ASSERT_NE(chair, nullptr);
+  ASSERT_EQ(chair->getNumRules(), 1);
+  EXPECT_EQ(*chair->getRuleAt(0), (OvComponent::Rule{"seat", "back", OvComponent::triggers}));
+
+  const OvBehavior spin = chair->getBehavior("spin");
+  ASSERT_TRUE(spin.isValid());
+  EXPECT_EQ(spin.getModule(), "motionlib");
+  EXPECT_EQ(spin.getCallback(), "spinAction");
+  EXPECT_EQ(spin.getInitCallback(), "spinInit");
+  EXPECT_EQ(spin.getFiniCallback(), "spinFini");
+  ASSERT_FALSE(spin.getActionFields().empty());
+  const OvField& speed = spin.getActionFields().front();
+  EXPECT_EQ(speed.getName(), "speed");
+  ASSERT_NE(speed.getValue(), nullptr);
+  EXPECT_TRUE(holds(*speed.getValue(), "2")) << "from the behavior instance";
+  EXPECT_EQ(db.activations, (std::vector<RecordingDB::Activation>{{"chair1", "spin", 1}}));
+  EXPECT_EQ(chair->isBehaviorActive("spin"), 1);
+
+  ASSERT_EQ(chair->getNumAttributes(), 2);
+  EXPECT_EQ(static_cast<const OvFloatAttribute*>(chair->getAttribute("height"))->getValue(), 0.5f);
+  EXPECT_EQ(static_cast<const OvStringAttribute*>(chair->getAttribute("fabric"))->getValue(), "linen");
 }
 
 }  // namespace

@@ -25,12 +25,6 @@ namespace {
 
 using SceneAssembly = FactoryTest;
 
-std::vector<std::string> childTypes(const SoGroup& group) {
-  std::vector<std::string> types;
-  for (int i = 0; i < group.getNumChildren(); ++i) types.emplace_back(group.getChild(i)->getTypeId().getName().getString());
-  return types;
-}
-
 // The room world of the fixture registry holds one item of every kind.
 class RoomWorld : public FactoryTest {
 protected:
