@@ -1,5 +1,7 @@
 #include "Shared.h"
 
+#include "v2l/V2L_Loader.h"
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -84,6 +86,17 @@ bool readWithCoin(const std::string& path, bench::Probe& probe) {
   root->ref();
   root->unref();
   return true;
+}
+
+bool readWithOvv2l(const std::string& path, Probe& probe) {
+  V2L_Input input;
+  V2L_Loader loader;
+  Std_List<V2L_Node*> nodes;
+  probe.start();
+  const bool ok = input.open(path.c_str()) && loader.read(input, &nodes, nullptr) == V2L_Loader::success;
+  probe.stop();
+  probe.metric("tree_MB", static_cast<double>(loader.bytesHeld()) / 1e6);
+  return ok && !nodes.empty();
 }
 
 }  // namespace bench
