@@ -81,7 +81,9 @@ std::unique_ptr<OvAttribute> makeAttribute() {
 template <class Attribute, auto read>
 constexpr AttributeKind valueKind(std::string_view keyword) {
   return {keyword, &Attribute::getClassTypeId, &makeAttribute<Attribute>,
-          [](OvAttribute& attribute, const V2L_Node& item) { static_cast<Attribute&>(attribute).setValue(read(item)); }};
+          [](OvAttribute& attribute, const V2L_Node& item) {
+            static_cast<Attribute&>(attribute).setValue(read(item));
+          }};
 }
 
 template <V2L_Field::Type_t K>

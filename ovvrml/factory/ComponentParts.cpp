@@ -50,7 +50,8 @@ SoVRMLTransform* ComponentFactory::createPart(const V2L_Node& node) {
   Owned<SoVRMLTransform> transform = newTransform();
   if (node.type().name() != "OvPart") return transform.release();
   // A part without a name stays unnamed.
-  if (const std::optional<RWCString> name = ovvrml::detail::stringOf(node, "name")) transform->setName(SbName(name->data()));
+  if (const std::optional<RWCString> name = ovvrml::detail::stringOf(node, "name"))
+    transform->setName(SbName(name->data()));
   convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation"));
   convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation"));
   convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center"));

@@ -131,7 +131,8 @@ void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
 void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
   const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(node);
   if (!built) return;
-  auto viewpoint = std::make_unique<OvViewpoint>(RWCString(), nullptr, SbVec3f(0.0f, 0.0f, 0.0f), SbRotation(), 0.0f, 0);
+  auto viewpoint =
+      std::make_unique<OvViewpoint>(RWCString(), nullptr, SbVec3f(0.0f, 0.0f, 0.0f), SbRotation(), 0.0f, 0);
   *viewpoint = *built;
   viewpoint->setName(defName(node));
   // The VRML field of view is in radians, the database's in degrees.
