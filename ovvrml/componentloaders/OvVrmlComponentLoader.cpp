@@ -1,5 +1,6 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
+#include "componentloaders/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/ovofstream.h"
@@ -78,17 +79,6 @@ std::string_view baseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The parser's answer about the file's kind.
-template <class Test>
-int askParser(const RWCString& fileName, Test test) {
-  V2L_Input input;
-  V2L_Loader loader;
-  input.open(Std_CString(fileName.data()));
-  const int result = test(loader, input);
-  input.closeAll();
-  return result;
-}
-
 }  // namespace
 
 OvVrmlComponentLoader::OvVrmlComponentLoader(OvComponentDB* database, RWCString behaviorsExt, RWCString componentExt)
@@ -110,12 +100,7 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
   Std_List<V2L_Node*> nodes;
   V2L_Input input;
   V2L_Loader loader;
-  // The parse results go on every way out, an exception of the factory's
-  // included.
-  struct Purge {
-    V2L_Loader& loader;
-    ~Purge() { loader.purge(); }
-  } purge{loader};
+  const OvPurgeOnExit purge(loader);
   path += ".i";
   if (!input.open(Std_CString(path.c_str()))) return nullptr;
   const int read = loader.read(input, &nodes, nullptr);
@@ -127,11 +112,11 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
 }
 
 int OvVrmlComponentLoader::isComponentFile(const RWCString& fileName) const {
-  return askParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isComponentFile(input); });
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isComponentFile(input); });
 }
 
 int OvVrmlComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
-  return askParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isBehaviorsFile(input); });
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isBehaviorsFile(input); });
 }
 
 void OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {

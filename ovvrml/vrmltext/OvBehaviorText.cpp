@@ -16,6 +16,9 @@
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFString.h>
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -56,13 +59,50 @@ std::string fieldValue(const OvField& f) {
   return text.getString();
 }
 
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// True when the first entry of urls that names a callback names this
+// module and callback ("ovinternal: MODULE m CALLBACK c", the words in any
+// case); a javascript:, java:, http:\ or file:\ entry before it names none.
+bool namesCallback(const SoMFString& urls, const RWCString& module, const RWCString& callback) {
+  for (int i = 0; i < urls.getNum(); ++i) {
+    std::istringstream words(urls[i].getString());
+    std::string first, keyword, m, keyword2, c;
+    words >> first;
+    if (sameWord(first, "ovinternal:")) {
+      words >> keyword >> m >> keyword2 >> c;
+      return sameWord(keyword, "MODULE") && sameWord(keyword2, "CALLBACK") && m == module.view() &&
+             c == callback.view();
+    }
+    for (std::string_view other : {"javascript:", "java:", "http:\\", "file:\\"})
+      if (sameWord(first, other)) return false;
+  }
+  return false;
+}
+
+// The url of the action: the one the behavior was read with, when it names
+// the same callback, so that the action's url field comes back as it was.
+std::string actionUrl(const OvBehavior& behavior) {
+  for (const OvField& f : behavior.getActionFields()) {
+    const SoField* value = f.getValue();
+    if (f.getName() != "url" || f.getType() != OvField::MFSTRING || !value) continue;
+    const auto& urls = *static_cast<const SoMFString*>(value);
+    if (namesCallback(urls, behavior.getModule(), behavior.getCallback())) return fieldValue(f);
+  }
+  return url(behavior.getModule(), behavior.getCallback());
+}
+
 // The action Script. The component factory lists a Script's fields, in the
 // reverse of their order, as the action fields; they are declared here so
 // that it lists them as the behavior holds them. A field it holds without
 // a value (the factory keeps SFTime fields so) goes back as an SFTime.
 void actionScript(OvVrmlTextBuilder& b, const OvBehavior& behavior) {
   b.open("action Script");
-  b.line("url", url(behavior.getModule(), behavior.getCallback()));
+  b.field("url", actionUrl(behavior));
   std::vector<const OvField*> fields;
   for (const OvField& f : behavior.getActionFields()) fields.insert(fields.begin(), &f);
   for (const OvField* f : fields) {

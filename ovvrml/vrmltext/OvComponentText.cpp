@@ -299,7 +299,7 @@ std::string componentFileName(const OvComponent& component) {
 
 void writeProto(ovofstream& out, const OvComponent& c) {
   OvVrmlStreamState& state = ovVrmlStreamState(out);
-  ovDeclareToolsetNodes(out, {"OvComponent", "OvBehavior"});
+  ovDeclareToolsetNodes(out, {"OvComponent"});
   declareWhatInstancesUse(out, c, true);
   declareSubcomponentTypes(out, c, Form::toolset);
   state.declare(protoName(c));
@@ -328,7 +328,7 @@ void writeExternProto(ovofstream& out, const OvComponent& c) {
 void writeVrmlProto(ovofstream& out, const OvComponent& c) {
   OvVrmlStreamState& state = ovVrmlStreamState(out);
   ovDeclareToolsetNodes(out, ovInstanceNodeTypes);
-  ovDeclareToolsetNodes(out, {"OvComponent", "OvBehavior", "OvScript"});
+  ovDeclareToolsetNodes(out, {"OvComponent"});
   declareSubcomponentTypes(out, c, Form::plain);
   state.declare(protoName(c));
 

@@ -1,10 +1,14 @@
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include "componentloaders/OvVrmlFileText.h"
+#include "componentloaders/OvVrmlParse.h"
+#include "factory/ComponentFactory.h"
+#include "handles/Group.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/ovofstream.h"
+#include "scene/SceneBuilder.h"
 #include "v2l/V2L_Loader.h"
 #include "vrmltext/OvVrmlStreamState.h"
 
@@ -14,6 +18,7 @@
 #include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoPointLight.h>
 #include <Inventor/nodes/SoSpotLight.h>
 
@@ -116,12 +121,7 @@ OvVrmlWorldLoader::OvVrmlWorldLoader(OvComponentDB* database, RWCString ext) : O
 OvVrmlWorldLoader::~OvVrmlWorldLoader() = default;
 
 int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
-  V2L_Input input;
-  V2L_Loader loader;
-  input.open(Std_CString(fileName.data()));
-  const int result = loader.isWorldFile(input);
-  input.closeAll();
-  return result;
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isWorldFile(input); });
 }
 
 void OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
@@ -310,4 +310,19 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
   return out;
 }
 
-int OvVrmlWorldLoader::loadWorldFile(const RWCString& /*fileName*/) { return 0; }
+int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
+  ComponentFactory::init(db, nullptr);
+  Std_List<V2L_Node*> nodes;
+  Std_List<V2L_Route*> routes;
+  V2L_Input input;
+  V2L_Loader loader;
+  const OvPurgeOnExit purge(loader);
+  if (!input.open(Std_CString(fileName.data()))) return 0;
+  const int read = loader.read(input, &nodes, &routes);
+  input.closeAll();
+  if (read != V2L_Loader::success || !db) return 0;
+  Group scene;
+  scene = SceneBuilder::createScene(nodes, routes, db);
+  db->getComponentSceneRoot()->addChild(scene.soNode());
+  return 1;
+}

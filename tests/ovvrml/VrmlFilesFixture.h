@@ -8,6 +8,7 @@
 #include "WorldFixture.h"
 
 #include "ovcp/ovofstream.h"
+#include "vrmltext/OvComponentText.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -137,6 +139,16 @@ protected:
     const Console console = captureConsole(
         [&] { ASSERT_EQ(loader.loadWorldFile(RWCString((fs::path(OVVRML_TEST_DATA) / "vrmlfiles" / name).string())), 1); });
     ASSERT_EQ(console.out + console.err, "");
+  }
+
+  // Calls save(component, file name) once per component type of the
+  // database, with its first component and "Type.wrl".
+  template <class Save>
+  void forEachComponentType(Save save) {
+    std::set<std::string> types;
+    OvComponentIterator it(db, 0, "");
+    while (OvComponent* c = it++)
+      if (types.insert(c->getComponentName()).second) save(*c, ovvrmlcomponent::componentFileName(*c));
   }
 
   fs::path out;

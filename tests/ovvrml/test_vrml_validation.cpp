@@ -67,14 +67,10 @@ protected:
     fs::copy_file(extensions, folder / "ovextensions.wrl", fs::copy_options::overwrite_existing);
     OvVrmlWorldLoader(&db, ".wrl").saveWorldAsVrml(RWCString((folder / "world" / "world.wrl").string()), flavor);
     OvVrmlComponentLoader components(&db, ".beh", ".cmp");
-    std::set<std::string> types;
-    OvComponentIterator it(db, 0, "");
-    while (OvComponent* c = it++) {
-      if (!types.insert(c->getComponentName()).second) continue;
-      components.saveComponentAsVrml(
-          RWCString((folder / "world" / ovvrmlcomponent::componentFileName(*c)).string()), *c);
-      components.saveComponentGeometry(RWCString((folder / ovvrmlcomponent::geometryUrl(*c)).string()), *c);
-    }
+    forEachComponentType([&](const OvComponent& c, const std::string& file) {
+      components.saveComponentAsVrml(RWCString((folder / "world" / file).string()), c);
+      components.saveComponentGeometry(RWCString((folder / ovvrmlcomponent::geometryUrl(c)).string()), c);
+    });
   }
 
   // Every .wrl file under folder.
@@ -139,11 +135,9 @@ TEST_F(Validation, ToolsetFilesReadWithOrWithoutTheDeclarations) {
   fs::create_directories(folder);
   OvVrmlWorldLoader(&db, ".wrl").saveWorld(RWCString((folder / "world.wrl").string()));
   OvVrmlComponentLoader components(&db, ".beh", ".cmp");
-  std::set<std::string> types;
-  OvComponentIterator it(db, 0, "");
-  while (OvComponent* c = it++)
-    if (types.insert(c->getComponentName()).second)
-      components.saveComponent(RWCString((folder / ovvrmlcomponent::componentFileName(*c)).string()), *c);
+  forEachComponentType([&](const OvComponent& c, const std::string& file) {
+    components.saveComponent(RWCString((folder / file).string()), c);
+  });
   for (bool declarations : {false, true}) {
     if (declarations) fs::copy_file(extensions, out / "ovextensions.wrl", fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(folder))

@@ -13,6 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vrmlwritertest {
 // A light of a class that VRML97 has no node for.
 class AreaLight : public SoLight {
@@ -174,6 +177,23 @@ TEST_F(WorldWriter, NavigationPathFilesGoBesideTheWorldFile) {
   EXPECT_EQ(console.err,
             "    ====> Navigation path file not written, its name leaves the folder: \"w_../escape.wrl\"\n"
             "    ====> Navigation path file not written, its name leaves the folder: \"w_sub/dir.wrl\"\n");
+}
+
+TEST_F(WorldWriter, WrittenToADescriptorThePathFilesGoToTheCurrentFolder) {
+  db.setWorldName("w");
+  db.addNavigationPath(OvNavigationPath("tour"));
+  const fs::path cwd = fs::current_path();
+  const fs::path folder = out / "cwd";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  const int fd = ::open((out / "world.wrl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  worlds.saveWorldAsVrml(fd, OvVrmlWorldLoader::vrml);
+  ::close(fd);
+  fs::current_path(cwd);
+  EXPECT_TRUE(fs::exists(folder / "w_tour.wrl"));
+  EXPECT_FALSE(fs::exists(out / "w_tour.wrl"));
+  EXPECT_THAT(readFile(out / "world.wrl"), HasSubstr("DEF mainTimer TimeSensor"));
 }
 
 TEST_F(WorldWriter, ToolsetFormWritesPathsInline) {
