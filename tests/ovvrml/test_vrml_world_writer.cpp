@@ -196,6 +196,24 @@ TEST_F(WorldWriter, WrittenToADescriptorThePathFilesGoToTheCurrentFolder) {
   EXPECT_THAT(readFile(out / "world.wrl"), HasSubstr("DEF mainTimer TimeSensor"));
 }
 
+TEST_F(WorldWriter, DescriptorFormsWriteWhatTheNamedFormsWrite) {
+  loadKeywordWorld("lobby.wld");
+  const std::string named = toolset();
+  const std::string plainNamed = plain(OvVrmlWorldLoader::msvrml);
+  const auto viaDescriptor = [&](auto save) {
+    const int fd = ::open((out / "fd.wrl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    save(fd);
+    ::close(fd);
+    return readFile(out / "fd.wrl");
+  };
+  EXPECT_EQ(viaDescriptor([&](int fd) { worlds.saveWorld(fd); }), named);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(out);  // where the path files go
+  EXPECT_EQ(viaDescriptor([&](int fd) { worlds.saveWorldAsVrml(fd, OvVrmlWorldLoader::msvrml); }), plainNamed);
+  fs::current_path(cwd);
+}
+
 TEST_F(WorldWriter, ToolsetFormWritesPathsInline) {
   OvNavigationPath path("tour");
   path.appendPosition(OvPosition(SbVec3f(0, 1, 5), SbRotation(SbVec3f(0, 1, 0), 0.5f)));
