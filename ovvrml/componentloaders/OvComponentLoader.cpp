@@ -3,41 +3,18 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
+#include "componentloaders/OvGeometryCache.h"
 #include "componentloaders/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
-#include "ovcp/OvPlatform.h"
+#include "ovcp/OvRef.h"
 #include "ovrld/OvRegistryLoader.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/SoInput.h>
-#include <Inventor/errors/SoReadError.h>
-#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoGroup.h>
 
 #include <fstream>
 #include <iostream>
 #include <utility>
-
-namespace {
-
-// Coin writes its read errors to the console; here the caller reports a
-// file that cannot be read through its result, so they are held back.
-class QuietReadErrors {
-public:
-  QuietReadErrors()
-      : callback_(SoReadError::getHandlerCallback()), data_(SoReadError::getHandlerData()) {
-    SoReadError::setHandlerCallback([](const SoError*, void*) {}, nullptr);
-  }
-  ~QuietReadErrors() { SoReadError::setHandlerCallback(callback_, data_); }
-  QuietReadErrors(const QuietReadErrors&) = delete;
-  QuietReadErrors& operator=(const QuietReadErrors&) = delete;
-
-private:
-  SoErrorCB* callback_;
-  void* data_;
-};
-
-} // namespace
 
 OvComponentLoader::OvComponentLoader(OvComponentDB* database, RWCString behaviorsExt,
                                      RWCString componentExt)
@@ -50,6 +27,7 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
+  const GeometryScope geometry(*this);
   return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
     OvComponent* result = readComponent(instance, componentName);
     if (db) {
@@ -67,9 +45,8 @@ OvComponent* OvComponentLoader::readComponent(const char* instance, const char* 
   pendingSubcomponents_.clear();
 
   const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::keyword);
-  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
   OvRegistryInfo info;
-  registry.GetComponent(componentName, info);
+  if (!componentName || !registry.GetComponent(componentName, info)) return nullptr;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in) return nullptr;
 
@@ -97,37 +74,31 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  if (!fileName || !*fileName) return nullptr;
-  OvPlatform::init();
-  const QuietReadErrors quiet;
-  SoInput input;
-  // Quietly: a file that is not there is reported by the caller.
-  if (!input.openFile(fileName, TRUE)) return nullptr;
-  SoNode* first = nullptr;
-  if (!SoDB::read(&input, first) || !first) return nullptr;
-  const OvRef<SoNode> firstHeld(first);
-
+  const OvRef<SoNode> graph =
+      geometryCache_.cache ? geometryCache_.cache->read(fileName) : ovReadInventorGeometry(fileName);
+  if (!graph) return nullptr;
   OvRef<OvComponent> result;
-  if (first->isOfType(OvComponent::getClassTypeId())) {
-    result.reset(static_cast<OvComponent*>(first));
+  if (graph->isOfType(OvComponent::getClassTypeId())) {
+    result.reset(static_cast<OvComponent*>(graph.get()));
     result->updatePartTree(result.get());
   } else {
-    // Every graph of the file is geometry, the first one included.
-    const OvRef<SoSeparator> geometry(new SoSeparator);
-    geometry->addChild(first);
-    for (;;) {
-      SoNode* next = nullptr;
-      if (!SoDB::read(&input, next)) return nullptr;
-      if (!next) break;
-      geometry->addChild(next);
-    }
-    result.reset(new OvComponent(RWCString(instance), componentName, RWCString(fileName), geometry.get(),
-                                 database, nullptr, 0, 0));
+    result.reset(new OvComponent(RWCString(instance), componentName, RWCString(fileName),
+                                 static_cast<SoGroup*>(graph.get()), database, nullptr, 0, 0));
   }
   result->ref();  // the caller's reference; result lets go of its own
   result->setName(SbName(instance ? instance : ""));
-  input.closeFile();
   return result.get();
+}
+
+OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {
+  if (!loader_.geometryCache_.cache) {
+    own_ = std::make_unique<OvGeometryCache>();
+    loader_.geometryCache_.cache = own_.get();
+  }
+}
+
+OvComponentLoader::GeometryScope::~GeometryScope() {
+  if (own_) loader_.geometryCache_.cache = nullptr;
 }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {

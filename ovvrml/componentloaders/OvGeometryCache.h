@@ -1,0 +1,37 @@
+#pragma once
+// Inventor geometry files as the component loader reads them, and a cache
+// of them for the length of one load.
+//
+// A world places many instances of a few components, and each instance is
+// made from its component's geometry file. Within one load (a world, or a
+// component with its subcomponents) the cache reads each file once and
+// gives every instance a copy of what was read: the same nodes, names and
+// values as a new read, without parsing the file again. It lives no longer
+// than the load, so the next load sees files as they are then.
+
+#include "ovcp/OvRef.h"
+
+#include <Inventor/nodes/SoNode.h>
+
+#include <string>
+#include <unordered_map>
+
+// What an Inventor file gives a component: its first graph when that is an
+// OvComponent, otherwise a separator holding every graph of the file, the
+// first one included. Null when the file cannot be opened or read; Coin's
+// read errors are held back (the caller reports the failure).
+OvRef<SoNode> ovReadInventorGeometry(const char* path);
+
+class OvGeometryCache {
+public:
+  OvGeometryCache() = default;
+  OvGeometryCache(const OvGeometryCache&) = delete;
+  OvGeometryCache& operator=(const OvGeometryCache&) = delete;
+
+  // As ovReadInventorGeometry, reading the file only the first time it is
+  // asked for: each call gives a graph of its own.
+  OvRef<SoNode> read(const char* path);
+
+private:
+  std::unordered_map<std::string, OvRef<SoNode>> files_;  // as read; null when unreadable
+};
