@@ -4,13 +4,11 @@
 #include "componentloaders/OvComponentLoader.h"
 
 #include "componentloaders/OvGeometryCache.h"
+#include "componentloaders/OvInventorComponent.h"
 #include "componentloaders/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
-#include "ovcp/OvRef.h"
 #include "ovrld/OvRegistryLoader.h"
-
-#include <Inventor/nodes/SoGroup.h>
 
 #include <fstream>
 #include <iostream>
@@ -74,20 +72,7 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  const OvRef<SoNode> graph =
-      geometryCache_.cache ? geometryCache_.cache->read(fileName) : ovReadInventorGeometry(fileName);
-  if (!graph) return nullptr;
-  OvRef<OvComponent> result;
-  if (graph->isOfType(OvComponent::getClassTypeId())) {
-    result.reset(static_cast<OvComponent*>(graph.get()));
-    result->updatePartTree(result.get());
-  } else {
-    result.reset(new OvComponent(RWCString(instance), componentName, RWCString(fileName),
-                                 static_cast<SoGroup*>(graph.get()), database, nullptr, 0, 0));
-  }
-  result->ref();  // the caller's reference; result lets go of its own
-  result->setName(SbName(instance ? instance : ""));
-  return result.get();
+  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.cache);
 }
 
 OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {

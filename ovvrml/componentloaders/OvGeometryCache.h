@@ -1,6 +1,5 @@
 #pragma once
-// Inventor geometry files as the component loader reads them, and a cache
-// of them for the length of one load.
+// A cache of Inventor geometry files for the length of one load.
 //
 // A world places many instances of a few components, and each instance is
 // made from its component's geometry file. Within one load (a world, or a
@@ -16,20 +15,14 @@
 #include <string>
 #include <unordered_map>
 
-// What an Inventor file gives a component: its first graph when that is an
-// OvComponent, otherwise a separator holding every graph of the file, the
-// first one included. Null when the file cannot be opened or read; Coin's
-// read errors are held back (the caller reports the failure).
-OvRef<SoNode> ovReadInventorGeometry(const char* path);
-
 class OvGeometryCache {
 public:
   OvGeometryCache() = default;
   OvGeometryCache(const OvGeometryCache&) = delete;
   OvGeometryCache& operator=(const OvGeometryCache&) = delete;
 
-  // As ovReadInventorGeometry, reading the file only the first time it is
-  // asked for: each call gives a graph of its own.
+  // As ovReadInventorGeometry (OvInventorComponent.h), reading the file
+  // only the first time it is asked for: each call gives a graph of its own.
   OvRef<SoNode> read(const char* path);
 
 private:
