@@ -167,10 +167,8 @@ void OvComponentLoader::parseBehavior(std::ifstream& in) {
   });
   if (localName.isNull() || globalName.isNull() || library.isNull()) return;
 
-  const OvRegistryLoader registry;
-  if (!registry.BehaviorExists(library, "")) parsingError("Do not have designated behavior library");
   OvRegistryInfo info;
-  registry.GetBehavior(library, info);
+  if (!OvRegistryLoader().GetBehavior(library, info)) parsingError("Do not have designated behavior library");
   const RWCString libraryFile(info.GetLocalPath().view());
   const OvBehavior behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
   if (!behavior.isValid()) parsingError("Could not create valid behavior");
@@ -241,6 +239,7 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
 
   OvComponentLoader loader(db, ".beh", ".cmp");
   loader.loading_ = loading_;
+  loader.geometryCache_.cache = geometryCache_.cache;  // the instances share this load's reads
   for (int i = 0; i < count; ++i) {
     OvComponent* sub = loader.readComponent(subcomponentName(seed, i), file);
     // Every instance reads the same file: when one gives nothing, so would

@@ -3,6 +3,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
+#include "componentloaders/OvGeometryCache.h"
 #include "componentloaders/OvInventorComponent.h"
 #include "componentloaders/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
@@ -24,6 +25,7 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
+  const GeometryScope geometry(*this);
   return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
     OvComponent* result = readComponent(instance, componentName);
     if (db) {
@@ -41,9 +43,8 @@ OvComponent* OvComponentLoader::readComponent(const char* instance, const char* 
   pendingSubcomponents_.clear();
 
   const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::keyword);
-  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
   OvRegistryInfo info;
-  registry.GetComponent(componentName, info);
+  if (!componentName || !registry.GetComponent(componentName, info)) return nullptr;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in) return nullptr;
 
@@ -71,7 +72,18 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  return ovReadInventorComponent(instance, componentName, fileName, database);
+  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.cache);
+}
+
+OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {
+  if (!loader_.geometryCache_.cache) {
+    own_ = std::make_unique<OvGeometryCache>();
+    loader_.geometryCache_.cache = own_.get();
+  }
+}
+
+OvComponentLoader::GeometryScope::~GeometryScope() {
+  if (own_) loader_.geometryCache_.cache = nullptr;
 }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {

@@ -20,10 +20,12 @@
 #include <Inventor/SbVec3f.h>
 
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 class OvComponent;
 class OvComponentDB;
+class OvGeometryCache;
 class OvKeywordReader;
 
 class OvComponentLoader {
@@ -59,6 +61,23 @@ public:
   // case) with something before it; the file is not looked at.
   virtual int isBehaviorsFile(const RWCString& fileName) const;
   virtual int isComponentFile(const RWCString& fileName) const;
+
+  // While a GeometryScope lives, createComponentFromFile reads each
+  // geometry file once and gives every component a copy of what it read
+  // (see OvGeometryCache). loadComponent opens one for itself and its
+  // subcomponents; a world loader opens one for the whole world. A scope
+  // opened while another is open adds nothing.
+  class GeometryScope {
+  public:
+    explicit GeometryScope(OvComponentLoader& loader);
+    ~GeometryScope();
+    GeometryScope(const GeometryScope&) = delete;
+    GeometryScope& operator=(const GeometryScope&) = delete;
+
+  private:
+    OvComponentLoader& loader_;
+    std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+  };
 
 protected:
   // Scanners: they read what they need from the stream, print nothing and
@@ -133,4 +152,16 @@ private:
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
   int lineCount_ = 0;
+  // The cache of the scope that is open, if any. A loader made or
+  // assigned from another has none: the scope belongs to the original.
+  struct ScopeCache {
+    OvGeometryCache* cache = nullptr;
+    ScopeCache() = default;
+    ScopeCache(const ScopeCache&) {}
+    ScopeCache& operator=(const ScopeCache&) {
+      cache = nullptr;
+      return *this;
+    }
+  };
+  ScopeCache geometryCache_;
 };

@@ -53,6 +53,8 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
   lineNumber = 0;
   line = "";
   token = "";
+  // The components of the world share their geometry reads.
+  const OvComponentLoader::GeometryScope geometry(*componentLoader);
   return ovRunKeywordLoad(0, [&] {
     readRecords(in);
     return 1;
