@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -238,9 +239,16 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
   if (count <= 0) return;
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
     parsingError("Component contains itself as a subcomponent");
+  if (count > *subcomponentsLeft_) {
+    static const std::string tooMany =
+        "Too many subcomponents (more than " + std::to_string(maxSubcomponents) + " in one component)";
+    parsingError(tooMany.c_str());
+  }
+  *subcomponentsLeft_ -= count;
 
   OvComponentLoader loader(db, ".beh", ".cmp");
   loader.loading_ = loading_;
+  loader.subcomponentsLeft_ = subcomponentsLeft_;
   for (int i = 0; i < count; ++i) {
     OvComponent* sub = loader.readComponent(subcomponentName(seed, i), file);
     // Every instance reads the same file: when one gives nothing, so would

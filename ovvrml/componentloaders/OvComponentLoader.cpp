@@ -50,6 +50,13 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
+  // The subcomponent budget of this load, shared with nested loaders.
+  int left = maxSubcomponents;
+  subcomponentsLeft_ = &left;
+  struct Clear {
+    int*& budget;
+    ~Clear() { budget = nullptr; }
+  } clear{subcomponentsLeft_};
   return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
     OvComponent* result = readComponent(instance, componentName);
     if (db) {

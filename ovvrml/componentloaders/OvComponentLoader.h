@@ -35,6 +35,13 @@ public:
   OvComponentLoader& operator=(const OvComponentLoader&) = default;
 
   virtual ~OvComponentLoader();
+
+  // One load makes at most this many subcomponents, at every depth
+  // together: SUBCOMPONENT blocks that ask for more are a parsing error
+  // ("Too many subcomponents"), so a large COUNT cannot keep a load busy
+  // for hours or fill the memory.
+  static constexpr int maxSubcomponents = 10000;
+
   // The GEOMETRY value of the last COMPONENT block this loader read, or "".
   virtual const RWCString& lastGeometryFile() const;
   // The behavior behaviorName as defined in the library file libraryFile,
@@ -132,5 +139,8 @@ private:
   // The registry names of the components being loaded, outermost first
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
+  // How many subcomponents the load in progress may still make; shared
+  // with the loaders of its SUBCOMPONENT blocks. Null outside a load.
+  int* subcomponentsLeft_ = nullptr;
   int lineCount_ = 0;
 };
