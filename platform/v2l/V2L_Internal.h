@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <string_view>
 
@@ -43,6 +44,8 @@ struct V2L_TypeInfo {
   // Other names of fields (the X3D names some VRML97 files use), with the
   // declared name they stand for.
   std::span<const std::pair<std::string_view, std::string_view>> aliases;
+  // Declarations by name, once there are too many to search one by one.
+  std::pmr::unordered_map<std::string_view, const V2L_Declaration*>* index = nullptr;
 
   explicit V2L_TypeInfo(std::pmr::memory_resource* memory)
       : name("", memory), declarations(memory), eventIns(memory), eventOuts(memory) {}
@@ -73,8 +76,11 @@ public:
   static void initField(V2L_Field& field, const V2L_Declaration* decl) {
     field.decl_ = decl;
     field.is_ = nullptr;
-    field.value_ = V2L_Field::VALUE{};
+    field.value_ = zeroValue(decl->type);
   }
+  // A value of kind `type` that is zero, false or null: the member of that
+  // kind is the one set (VALUE{} would set only the first, 32-bit member).
+  static V2L_Field::VALUE zeroValue(V2L_Field::Type_t type);
   static void bindIs(V2L_Field& field, const V2L_Declaration* interfaceDecl) { field.is_ = interfaceDecl; }
   static V2L_Field::VALUE& value(V2L_Field& field) { return field.value_; }
   static const V2L_Declaration* declaration(const V2L_Field& field) { return field.decl_; }

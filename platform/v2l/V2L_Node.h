@@ -2,7 +2,8 @@
 // A parsed node. A DEF'd node used again with USE is the same V2L_Node.
 //
 // Nodes belong to the V2L_Loader that read them and are valid until its
-// purge() (or destruction).
+// purge() (or destruction). One loader's tree is used from one thread at a
+// time: setInterface() and fields() change state kept in the node.
 //
 // Fields of a node in a PROTO body may be bound to the prototype's interface
 // with IS. Such a field answers from the node's interface node: the PROTO

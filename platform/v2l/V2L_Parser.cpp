@@ -22,11 +22,14 @@ struct Parser::Route {
 // body; a PROTO field's default value sees the names DEF'd before the PROTO,
 // but what it DEFs itself stays its own.
 struct Parser::Scope {
+  explicit Scope(std::pmr::memory_resource* memory) : protos(memory), defs(memory) {}
+
   Scope* parent = nullptr;
   const V2L_TypeInfo* proto = nullptr;  // inside a PROTO body: the interface IS refers to
   bool seesParentDefs = false;          // a PROTO field's default may USE the enclosing scope's nodes
-  std::unordered_map<std::string_view, V2L_NodeType*> protos;
-  std::unordered_map<std::string_view, V2L_Node*> defs;
+  // Keys are the names kept in the tree, not views of the file.
+  std::pmr::unordered_map<std::string_view, V2L_NodeType*> protos;
+  std::pmr::unordered_map<std::string_view, V2L_Node*> defs;
   std::vector<Route> routes;
 };
 
@@ -111,9 +114,9 @@ std::string_view Parser::name(std::string_view what) {
   return w;
 }
 
-void Parser::expect(char c, std::string_view what) {
+void Parser::expect(char c, std::string_view what, std::string_view name) {
   in_.skip();
-  if (!in_.tryChar(c)) failExpected(what, in_.pos());
+  if (!in_.tryChar(c)) failExpected(std::string(what) + std::string(name), in_.pos());
 }
 
 bool Parser::peekWord(std::string_view w) {
@@ -149,7 +152,7 @@ void Parser::parseDocument() {
   while (p < in_.end() && *p != '\n' && *p != '\r') ++p;
   in_.setPos(p);
 
-  Scope top;
+  Scope top(&names_);
   top_ = &top;
   parseStatements(top, '\0', nullptr);
   finishScope(top);
@@ -241,9 +244,10 @@ V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char*
     for (V2L_Declaration* d : V2L_Tree::info(*type).declarations) scriptInfo->declarations.append(d);
     type = V2L_Tree::makeType(arena_, scriptInfo);
   }
-  expect('{', "'{' after node type " + std::string(typeName));
-  V2L_Node* node = V2L_Tree::makeNode(arena_, type, defName.empty() ? nullptr : intern(defName));
-  if (!defName.empty()) scope.defs.insert_or_assign(defName, node);
+  expect('{', "'{' after node type ", typeName);
+  const Std_CString* kept = defName.empty() ? nullptr : intern(defName);
+  V2L_Node* node = V2L_Tree::makeNode(arena_, type, kept);
+  if (kept) scope.defs.insert_or_assign(kept->view(), node);
   open_.push_back({node, scriptInfo != nullptr});
   parseNodeBody(scope, *node, scriptInfo);
   open_.pop_back();
@@ -257,12 +261,29 @@ V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char*
 void Parser::parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInfo) {
   const V2L_TypeInfo& info = V2L_Tree::info(node.type());
   const std::size_t base = fields_.size();
+  // A field given twice keeps its last value. Nodes with many fields (only
+  // Scripts and PROTO instances can have them) look them up by declaration.
+  constexpr std::size_t scanUpTo = 16;
+  std::unique_ptr<std::unordered_map<const V2L_Declaration*, std::size_t>> where;
   auto keep = [&](const V2L_Field& f) {
-    // A field given twice keeps its last value.
-    for (std::size_t i = base; i < fields_.size(); ++i) {
-      if (V2L_Tree::declaration(fields_[i]) == V2L_Tree::declaration(f)) {
-        fields_[i] = f;
+    const V2L_Declaration* decl = V2L_Tree::declaration(f);
+    if (where) {
+      auto [it, added] = where->emplace(decl, fields_.size());
+      if (!added) {
+        fields_[it->second] = f;
         return;
+      }
+    } else {
+      for (std::size_t i = base; i < fields_.size(); ++i) {
+        if (V2L_Tree::declaration(fields_[i]) == decl) {
+          fields_[i] = f;
+          return;
+        }
+      }
+      if (fields_.size() - base == scanUpTo) {
+        where = std::make_unique<std::unordered_map<const V2L_Declaration*, std::size_t>>();
+        for (std::size_t i = base; i < fields_.size(); ++i) where->emplace(V2L_Tree::declaration(fields_[i]), i);
+        where->emplace(decl, fields_.size());
       }
     }
     fields_.push_back(f);
@@ -369,18 +390,22 @@ V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view k
   // In an interface, names must also differ from the set_x and x_changed
   // events an exposedField x implies. (Scripts are let off: files commonly
   // declare "eventIn set_url" beside the Script's own url.)
-  for (const V2L_Declaration* d : info.declarations) {
-    if (info.script) break;
-    const std::string_view other = d->name.view();
-    const auto implies = [](std::string_view exposed, std::string_view n) {
-      return (n.size() == exposed.size() + 4 && n.starts_with("set_") && n.substr(4) == exposed) ||
-             (n.size() == exposed.size() + 8 && n.ends_with("_changed") && n.substr(0, exposed.size()) == exposed);
+  if (!info.script) {
+    auto exposed = [&](std::string_view n) {
+      const V2L_Declaration* d = info.find(n);
+      return d && d->kind == V2L_Declaration::exposedField;
     };
-    if (d->kind == V2L_Declaration::exposedField && implies(other, declName)) {
-      fail(nameAt, message(Error::conflictingDeclaration, {declName, other}));
+    const std::string_view n = declName;
+    if (n.size() > 4 && n.starts_with("set_") && exposed(n.substr(4))) {
+      fail(nameAt, message(Error::conflictingDeclaration, {n, n.substr(4)}));
     }
-    if (kind == V2L_Declaration::exposedField && implies(declName, other)) {
-      fail(nameAt, message(Error::conflictingDeclaration, {other, declName}));
+    if (n.size() > 8 && n.ends_with("_changed") && exposed(n.substr(0, n.size() - 8))) {
+      fail(nameAt, message(Error::conflictingDeclaration, {n, n.substr(0, n.size() - 8)}));
+    }
+    if (kind == V2L_Declaration::exposedField) {
+      for (const std::string& implied : {"set_" + std::string(n), std::string(n) + "_changed"}) {
+        if (info.find(implied)) fail(nameAt, message(Error::conflictingDeclaration, {implied, n}));
+      }
     }
   }
   return V2L_Tree::declare(arena_, info, declName, static_cast<V2L_Field::Type_t>(type), kind);
@@ -394,7 +419,7 @@ void Parser::parseProto(Scope& scope) {
   info->origin = V2L_TypeInfo::proto;
   V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
 
-  expect('[', "'[' after PROTO " + std::string(protoName));
+  expect('[', "'[' after PROTO ", protoName);
   for (;;) {
     in_.skip();
     const char* at = in_.pos();
@@ -405,21 +430,21 @@ void Parser::parseProto(Scope& scope) {
     V2L_Declaration* d = parseDeclaration(*info, kw);
     if (d->isField()) {
       // Each default value is a name space of its own.
-      Scope valueScope;
+      Scope valueScope(&names_);
       valueScope.parent = &scope;
       valueScope.seesParentDefs = true;
       V2L_Tree::value(d->value) = parseValue(valueScope, *d);
       finishScope(valueScope);
     }
   }
-  expect('{', "'{' to open the body of PROTO " + std::string(protoName));
-  Scope body;
+  expect('{', "'{' to open the body of PROTO ", protoName);
+  Scope body(&names_);
   body.parent = &scope;
   body.proto = info;
   parseStatements(body, '}', &V2L_Tree::body(*type));
   finishScope(body);
   if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
-  scope.protos.insert_or_assign(protoName, type);
+  scope.protos.insert_or_assign(info->name.view(), type);
   if (&scope == top_) doc_.protos.push_back(type);
 }
 
@@ -431,7 +456,7 @@ void Parser::parseExternProto(Scope& scope) {
   info->origin = V2L_TypeInfo::externProto;
   V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
 
-  expect('[', "'[' after EXTERNPROTO " + std::string(protoName));
+  expect('[', "'[' after EXTERNPROTO ", protoName);
   for (;;) {
     in_.skip();
     const char* at = in_.pos();
@@ -456,7 +481,7 @@ void Parser::parseExternProto(Scope& scope) {
     ext.urls.emplace_back(readString(nullptr));
   } while (list);
 
-  scope.protos.insert_or_assign(protoName, type);
+  scope.protos.insert_or_assign(info->name.view(), type);
   if (&scope == top_) doc_.protos.push_back(type);
   doc_.externs.push_back(std::move(ext));
 }
@@ -530,7 +555,7 @@ void Parser::checkRoute(const Route& r) {
 }
 
 void Parser::parseInterface(V2L_TypeInfo& info) {
-  Scope scope;
+  Scope scope(&names_);
   for (;;) {
     in_.skip();
     const char* at = in_.pos();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -124,7 +125,8 @@ private:
   // lexical helpers
   std::string_view word();  // skips space, then reads an identifier (may be empty)
   std::string_view name(std::string_view what);  // an identifier that is not a keyword
-  void expect(char c, std::string_view what);
+  // `what` and `name` make the message only when it is needed.
+  void expect(char c, std::string_view what, std::string_view name = {});
   bool peekWord(std::string_view w);
   [[noreturn]] void fail(const char* at, const std::string& message) const;
   [[noreturn]] void failExpected(std::string_view what, const char* at) const;
@@ -155,6 +157,7 @@ private:
   std::vector<Std_CString*> strings_;  // elements of an MFString value being read
   std::string unescaped_;
   Scratch scratch_;
+  std::pmr::monotonic_buffer_resource names_;  // the name tables of the scopes, for one file
 };
 
 // The built-in node type of that name (one of the 54 VRML97 types), or null.

@@ -2,6 +2,7 @@
 #include "v2l/V2L_Internal.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 constexpr std::array<std::string_view, V2L_Field::typeCount> typeNames = {
@@ -118,8 +119,12 @@ std::string_view V2L_Declaration::kindName(Kind_t kind) {
 }
 
 const V2L_Declaration* V2L_TypeInfo::find(std::string_view wanted) const {
-  for (const V2L_Declaration* d : declarations) {
-    if (d->name.view() == wanted) return d;
+  if (index) {
+    if (auto it = index->find(wanted); it != index->end()) return it->second;
+  } else {
+    for (const V2L_Declaration* d : declarations) {
+      if (d->name.view() == wanted) return d;
+    }
   }
   for (const auto& [alias, declared] : aliases) {
     if (alias == wanted) return find(declared);
@@ -158,6 +163,14 @@ V2L_Declaration* V2L_Tree::declare(V2L_Arena& arena, V2L_TypeInfo& info, std::st
   initField(d->value, d);
   initEvent(d->event, d);
   info.declarations.append(d);
+  constexpr std::size_t indexFrom = 16;
+  if (info.index) {
+    info.index->emplace(d->name.view(), d);
+  } else if (info.declarations.size() == indexFrom) {
+    using Index = std::pmr::unordered_map<std::string_view, const V2L_Declaration*>;
+    info.index = arena.make<Index>(&arena);
+    for (const V2L_Declaration* each : info.declarations) info.index->emplace(each->name.view(), each);
+  }
   if (kind == V2L_Declaration::eventIn) info.eventIns.append(&d->event);
   if (kind == V2L_Declaration::eventOut) info.eventOuts.append(&d->event);
   return d;
@@ -175,6 +188,23 @@ V2L_Node* V2L_Tree::makeNode(V2L_Arena& arena, const V2L_NodeType* type, const S
   n->name_ = name ? name : &noName();
   n->memory_ = &arena;
   return n;
+}
+
+namespace {
+template <int... K>
+V2L_Field::VALUE zeroOf(V2L_Field::Type_t type, std::integer_sequence<int, K...>) {
+  V2L_Field::VALUE v;
+  const auto set = [&]<int I>() {
+    constexpr auto kind = static_cast<V2L_Field::Type_t>(V2L_Field::firstType + I);
+    if (type == kind) v.*V2L_FieldTraits<kind>::member = {};
+  };
+  (set.template operator()<K>(), ...);
+  return v;
+}
+}  // namespace
+
+V2L_Field::VALUE V2L_Tree::zeroValue(V2L_Field::Type_t type) {
+  return zeroOf(type, std::make_integer_sequence<int, V2L_Field::typeCount>{});
 }
 
 const Std_CString& V2L_Tree::noName() {

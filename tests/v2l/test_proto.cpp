@@ -183,3 +183,26 @@ TEST(Proto, RoutesMayUseTheInterfaceOfAnInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Proto, ManyFieldsAreLookedUpByName) {
+  constexpr int n = 5000;
+  std::string text = "PROTO Wide [\n";
+  for (int i = 0; i < n; ++i) text += "exposedField SFInt32 f" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  text += "] { Group {} }\nWide {\n";
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; i += 2) text += "f" + std::to_string(i) + " " + std::to_string(-i - pass) + "\n";
+  }
+  text += "}\nDEF A Wide {} ROUTE A.f1_changed TO A.set_f2\n";
+  auto p = parseBody(text);
+  ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
+  EXPECT_STREQ(p->routes.front()->eventType, "SFInt32");
+  const V2L_Node& wide = p->node();
+  EXPECT_EQ(wide.fields().size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(describe(wide.field("f10")), "-11");  // the second value given wins
+  EXPECT_EQ(describe(wide.field("f11")), "11");   // not given: the default
+  EXPECT_EQ(describe(wide.field("f4998")), "-4999");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "handles/convertField.h"
+
+#include "handles/internal/Owned.h"
+#include "scene/SceneBuilder.h"
+#include "v2l/V2L_Node.h"
+
+#include <Inventor/SbColor.h>
+#include <Inventor/SbRotation.h>
+#include <Inventor/SbString.h>
+#include <Inventor/SbTime.h>
+#include <Inventor/SbVec2f.h>
+#include <Inventor/SbVec2s.h>
+#include <Inventor/SbVec3f.h>
+
+#include <algorithm>
+#include <climits>
+#include <type_traits>
+#include <vector>
+
+using ovvrml::detail::Owned;
+
+namespace {
+
+// One parsed element into one Inventor value; a null element gives the zero value.
+void assign(float& out, double v) { out = static_cast<float>(v); }
+void assign(std::int32_t& out, std::int32_t v) { out = v; }
+void assign(SbTime& out, double seconds) { out.setValue(seconds); }
+void assign(SbString& out, const Std_CString* v) { out = v ? v->c_str() : ""; }
+void assign(SbVec2f& out, const V2L_SFVec2f* v) { v ? out.setValue(v->data()) : out.setValue(0, 0); }
+void assign(SbVec3f& out, const V2L_SFVec3f* v) { v ? out.setValue(v->data()) : out.setValue(0, 0, 0); }
+void assign(SbColor& out, const V2L_SFColor* v) { v ? out.setValue(v->data()) : out.setValue(0, 0, 0); }
+void assign(SbRotation& out, const V2L_SFRotation* v) {
+  out = v ? SbRotation(SbVec3f(v->data()), static_cast<float>(v->angle())) : SbRotation();
+}
+
+int clampedSize(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
+
+// Sets a single-value field from a parsed value object, unless it is null.
+template <class SField, class T>
+SField& setIfGiven(SField& field, const T* value) {
+  if (value) {
+    std::remove_cvref_t<decltype(field.getValue())> v;
+    assign(v, value);
+    field.setValue(v);
+  }
+  return field;
+}
+
+// Replaces the field's values with the list's, converted element by element
+// straight into the field's own storage: one allocation, one notification.
+template <class MField, class T>
+MField& replaceValues(MField& field, const Std_List<T>* values) {
+  if (!values) return field;
+  const int n = clampedSize(values->size());
+  const SbBool notify = field.enableNotify(FALSE);
+  field.setNum(n);
+  auto* out = field.startEditing();
+  auto in = values->begin();
+  for (int i = 0; i < n; ++i, ++in) assign(out[i], *in);
+  field.enableNotify(notify);
+  field.finishEditing();
+  return field;
+}
+
+// Builds a parsed child in the given PROTO context; null when createNode
+// builds nothing for it.
+Owned<SoNode> buildChild(const V2L_Node* child, const V2L_Node* intface) {
+  if (!child) return nullptr;
+  child->setInterface(intface);
+  return Owned<SoNode>(SceneBuilder::createNode(*child));
+}
+
+}  // namespace
+
+SoSFBool& convertField(SoSFBool& field, std::int32_t value) {
+  field.setValue(value != 0);
+  return field;
+}
+
+SoSFInt32& convertField(SoSFInt32& field, std::int32_t value) {
+  field.setValue(value);
+  return field;
+}
+
+SoSFFloat& convertField(SoSFFloat& field, double value) {
+  field.setValue(static_cast<float>(value));
+  return field;
+}
+
+SoSFTime& convertField(SoSFTime& field, double seconds) {
+  field.setValue(SbTime(seconds));
+  return field;
+}
+
+SoSFString& convertField(SoSFString& field, const Std_CString* value) { return setIfGiven(field, value); }
+SoSFColor& convertField(SoSFColor& field, const V2L_SFColor* value) { return setIfGiven(field, value); }
+SoSFVec2f& convertField(SoSFVec2f& field, const V2L_SFVec2f* value) { return setIfGiven(field, value); }
+SoSFVec3f& convertField(SoSFVec3f& field, const V2L_SFVec3f* value) { return setIfGiven(field, value); }
+SoSFRotation& convertField(SoSFRotation& field, const V2L_SFRotation* value) { return setIfGiven(field, value); }
+
+SoSFImage& convertField(SoSFImage& field, const V2L_SFImage* value) {
+  if (!value) return field;
+  const bool empty = value->width() <= 0 || value->height() <= 0 || value->bytesPerPixel() <= 0 ||
+                     value->bytesPerPixel() > 4 || value->bytes() == nullptr;
+  if (empty)
+    field.setValue(SbVec2s(0, 0), 0, nullptr);
+  else
+    field.setValue(SbVec2s(value->width(), value->height()), value->bytesPerPixel(), value->bytes());
+  return field;
+}
+
+SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Node* intface) {
+  // The field takes its own reference; ours goes when `child` does.
+  if (Owned<SoNode> child = buildChild(value, intface)) field.setValue(child.get());
+  return field;
+}
+
+SoMFColor& convertField(SoMFColor& field, const Std_List<V2L_SFColor*>* values) {
+  return replaceValues(field, values);
+}
+SoMFFloat& convertField(SoMFFloat& field, const Std_List<double>* values) { return replaceValues(field, values); }
+SoMFInt32& convertField(SoMFInt32& field, const Std_List<std::int32_t>* values) {
+  return replaceValues(field, values);
+}
+SoMFRotation& convertField(SoMFRotation& field, const Std_List<V2L_SFRotation*>* values) {
+  return replaceValues(field, values);
+}
+SoMFString& convertField(SoMFString& field, const Std_List<Std_CString*>* values) {
+  return replaceValues(field, values);
+}
+SoMFVec2f& convertField(SoMFVec2f& field, const Std_List<V2L_SFVec2f*>* values) {
+  return replaceValues(field, values);
+}
+SoMFVec3f& convertField(SoMFVec3f& field, const Std_List<V2L_SFVec3f*>* values) {
+  return replaceValues(field, values);
+}
+
+SoMFTime& convertField(SoMFTime& field, const Std_List<double>* seconds) { return replaceValues(field, seconds); }
+
+SoMFString& convertField(SoMFString& field, const Std_CString* value) {
+  if (value) field.setValue(value->c_str());
+  return field;
+}
+
+SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Node* intface) {
+  if (!values) return field;
+  std::vector<Owned<SoNode>> built;
+  built.reserve(values->size());
+  for (const V2L_Node* child : *values)
+    if (Owned<SoNode> node = buildChild(child, intface)) built.push_back(std::move(node));
+  std::vector<const SoNode*> nodes;
+  nodes.reserve(built.size());
+  for (const auto& node : built) nodes.push_back(node.get());
+  // setValues references each child and notifies once; the children's
+  // own references go with `built`.
+  if (field.getNum() != 0) field.setNum(0);
+  if (!nodes.empty()) field.setValues(0, clampedSize(nodes.size()), nodes.data());
+  return field;
+}
