@@ -18,6 +18,7 @@
 #include "ovcp/OvDatabaseDescription.h"
 #include "ovcp/OvPlatform.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -59,6 +60,8 @@ std::unique_ptr<ovfuzz::FuzzRegistry> registry;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ovfuzz::quietConsole();
   OvPlatform::init();
+  // At the end Coin gives its memory back, so that leak checkers see ours.
+  std::atexit([] { OvPlatform::finish(); });
   registry = std::make_unique<ovfuzz::FuzzRegistry>();
   std::atexit([] { registry.reset(); });
   return 0;

@@ -16,6 +16,7 @@
 #include "ovcp/OvPlatform.h"
 #include "worldloaders/OvWorldLoader.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -43,6 +44,8 @@ std::unique_ptr<ovfuzz::FuzzRegistry> registry;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ovfuzz::quietConsole();
   OvPlatform::init();
+  // At the end Coin gives its memory back, so that leak checkers see ours.
+  std::atexit([] { OvPlatform::finish(); });
   registry = std::make_unique<ovfuzz::FuzzRegistry>();
   std::atexit([] { registry.reset(); });
   return 0;
