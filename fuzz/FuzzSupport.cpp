@@ -37,9 +37,10 @@ protected:
 
 void quietConsole() {
   if (std::getenv("OVVRML_FUZZ_VERBOSE")) return;
-  static NullBuffer nowhere;
-  std::cout.rdbuf(&nowhere);
-  std::cerr.rdbuf(&nowhere);
+  // Never destroyed: the standard streams flush through it at the very end.
+  static NullBuffer* const nowhere = new NullBuffer;
+  std::cout.rdbuf(nowhere);
+  std::cerr.rdbuf(nowhere);
 }
 
 void broken(const char* what, std::string_view detail) {
