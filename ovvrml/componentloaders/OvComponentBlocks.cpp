@@ -239,6 +239,12 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
   if (count <= 0) return;
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
     parsingError("Component contains itself as a subcomponent");
+  // loading_ holds this component and those it is a subcomponent of.
+  if (loading_.size() > static_cast<std::size_t>(maxSubcomponentDepth)) {
+    static const std::string tooDeep =
+        "Subcomponents nested deeper than " + std::to_string(maxSubcomponentDepth) + " levels";
+    parsingError(tooDeep.c_str());
+  }
   if (count > *subcomponentsLeft_) {
     static const std::string tooMany =
         "Too many subcomponents (more than " + std::to_string(maxSubcomponents) + " in one component)";

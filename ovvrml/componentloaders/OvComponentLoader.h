@@ -41,6 +41,10 @@ public:
   // ("Too many subcomponents"), so a large COUNT cannot keep a load busy
   // for hours or fill the memory.
   static constexpr int maxSubcomponents = 10000;
+  // Subcomponents nest at most this deep; deeper is a parsing error
+  // ("Subcomponents nested deeper than 100 levels"): each level is read by
+  // a loader of its own, so the depth must not depend on the files.
+  static constexpr int maxSubcomponentDepth = 100;
 
   // The GEOMETRY value of the last COMPONENT block this loader read, or "".
   virtual const RWCString& lastGeometryFile() const;

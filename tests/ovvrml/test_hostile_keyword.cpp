@@ -225,6 +225,23 @@ TEST_F(HostileKeyword, SubcomponentCountsOfEverySize) {
   EXPECT_EQ(nested.components, 0);
 }
 
+// Each component of a chain is the one subcomponent of the one before: a
+// chain deeper than the bound is an error, not a stack overflow.
+TEST_F(HostileKeyword, SubcomponentsNestedTenThousandLevels) {
+  constexpr int depth = 10000;
+  for (int i = 0; i < depth; ++i) {
+    write("components/C" + std::to_string(i) + ".cmp",
+          "COMPONENT\nNAME C\nGEOMETRY leggeom\nEND\nSUBCOMPONENT\nFILE C" + std::to_string(i + 1) + "\nEND\n");
+  }
+  const ComponentLoad got = loadComponent("C0");
+  EXPECT_FALSE(got.component);
+  EXPECT_EQ(got.console.out, "    ====> Subcomponents nested deeper than 100 levels\n");
+  EXPECT_EQ(got.components, 0);
+  const WorldLoad loaded = load("COMPONENT\nOBJECT_NAME deep\nCOMPONENT_NAME C9900\nEND\n");
+  EXPECT_EQ(loaded.result, 1) << "a chain within the bound loads";
+  EXPECT_EQ(db.getNumComponents(), 100);
+}
+
 TEST_F(HostileKeyword, EmptyFiles) {
   write("components/Blank.cmp", "");
   write("components/Spaces.cmp", "\n \t\n\r\n");
