@@ -3,41 +3,15 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
+#include "componentloaders/OvInventorComponent.h"
 #include "componentloaders/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
-#include "ovcp/OvPlatform.h"
 #include "ovrld/OvRegistryLoader.h"
-
-#include <Inventor/SoDB.h>
-#include <Inventor/SoInput.h>
-#include <Inventor/errors/SoReadError.h>
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <fstream>
 #include <iostream>
 #include <utility>
-
-namespace {
-
-// Coin writes its read errors to the console; here the caller reports a
-// file that cannot be read through its result, so they are held back.
-class QuietReadErrors {
-public:
-  QuietReadErrors()
-      : callback_(SoReadError::getHandlerCallback()), data_(SoReadError::getHandlerData()) {
-    SoReadError::setHandlerCallback([](const SoError*, void*) {}, nullptr);
-  }
-  ~QuietReadErrors() { SoReadError::setHandlerCallback(callback_, data_); }
-  QuietReadErrors(const QuietReadErrors&) = delete;
-  QuietReadErrors& operator=(const QuietReadErrors&) = delete;
-
-private:
-  SoErrorCB* callback_;
-  void* data_;
-};
-
-} // namespace
 
 OvComponentLoader::OvComponentLoader(OvComponentDB* database, RWCString behaviorsExt,
                                      RWCString componentExt)
@@ -104,37 +78,7 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  if (!fileName || !*fileName) return nullptr;
-  OvPlatform::init();
-  const QuietReadErrors quiet;
-  SoInput input;
-  // Quietly: a file that is not there is reported by the caller.
-  if (!input.openFile(fileName, TRUE)) return nullptr;
-  SoNode* first = nullptr;
-  if (!SoDB::read(&input, first) || !first) return nullptr;
-  const OvRef<SoNode> firstHeld(first);
-
-  OvRef<OvComponent> result;
-  if (first->isOfType(OvComponent::getClassTypeId())) {
-    result.reset(static_cast<OvComponent*>(first));
-    result->updatePartTree(result.get());
-  } else {
-    // Every graph of the file is geometry, the first one included.
-    const OvRef<SoSeparator> geometry(new SoSeparator);
-    geometry->addChild(first);
-    for (;;) {
-      SoNode* next = nullptr;
-      if (!SoDB::read(&input, next)) return nullptr;
-      if (!next) break;
-      geometry->addChild(next);
-    }
-    result.reset(new OvComponent(RWCString(instance), componentName, RWCString(fileName), geometry.get(),
-                                 database, nullptr, 0, 0));
-  }
-  result->ref();  // the caller's reference; result lets go of its own
-  result->setName(SbName(instance ? instance : ""));
-  input.closeFile();
-  return result.get();
+  return ovReadInventorComponent(instance, componentName, fileName, database);
 }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {

@@ -7,9 +7,15 @@
 //     node->unref();
 //   }
 
+#include "handles/Group.h"
+#include "v2l/Std_List.h"
+
 #include <Inventor/nodes/SoNode.h>
 
+class OvComponentDB;
+class SoGroup;
 class V2L_Node;
+struct V2L_Route;
 
 class SceneBuilder {
 public:
@@ -20,6 +26,23 @@ public:
   // without a handle or component, or no factory yet). The caller owns the
   // one reference of a non-null result.
   static SoNode* createNode(const V2L_Node& node);
+
+  // A parsed file's top-level nodes, in file order, as one new group (the
+  // returned handle holds the only reference). The world's items go to the
+  // database instead of the group: DirectionalLight, PointLight and
+  // SpotLight as classic Inventor lights, ProximitySensor, Viewpoint (field
+  // of view in degrees), Fog (into the database's environment), the
+  // Background's first ground colour, "OvNavigationPath" nodes, and the
+  // first WorldInfo (title: world name, first info text: version). Every
+  // other node, later WorldInfo nodes included, is built with createNode
+  // and added to the group. The routes follow, in file order. With a null
+  // database the world items are left out.
+  static Group createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
+                           OvComponentDB* db);
+  // The same without a database: the lights, as classic Inventor lights, go
+  // to `lights` (left out when it is null); every other node is built into
+  // the returned group.
+  static Group createScene(const Std_List<V2L_Node*>& nodes, SoGroup* lights);
 
   // Converts the parsed node into a fresh handle and hands its node out with
   // one reference, which the caller owns.

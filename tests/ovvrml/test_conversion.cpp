@@ -272,10 +272,13 @@ TEST(Conversion, ChildrenThatBuildNothingAreLeftOut) {
   ASSERT_EQ(group->getNumChildren(), 1);
   EXPECT_EQ(group->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId());
 
+  // A Transform expands the PROTO instances among its children instead:
+  // their body's nodes are its children.
   auto transform = buildAs<SoVRMLTransform>(std::string(proto) + "Transform { children [ Nothing {} Cone {} ] }");
   ASSERT_NE(transform, nullptr);
-  ASSERT_EQ(transform->getNumChildren(), 1);
-  EXPECT_EQ(transform->getChild(0)->getTypeId(), SoVRMLCone::getClassTypeId());
+  ASSERT_EQ(transform->getNumChildren(), 2);
+  EXPECT_EQ(transform->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId());
+  EXPECT_EQ(transform->getChild(1)->getTypeId(), SoVRMLCone::getClassTypeId());
 
   auto shape = buildAs<SoVRMLShape>(std::string(proto) + "Shape { geometry Nothing {} }");
   ASSERT_NE(shape, nullptr);

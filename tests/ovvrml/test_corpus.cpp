@@ -1,6 +1,9 @@
 // Real files written elsewhere: every top-level node of every valid corpus
-// file builds with createNode. Run under the sanitizers, this also shows
+// file builds with createNode, and every file assembles into a scene with
+// its world items in a database. Run under the sanitizers, this also shows
 // that nothing leaks or is released twice.
+#include "FactoryFixture.h"
+
 #include "handles/internal/Owned.h"
 #include "scene/SceneBuilder.h"
 #include "v2l/V2L_Loader.h"
@@ -61,6 +64,34 @@ TEST(Corpus, EveryTopLevelNodeOfEveryValidFileBuilds) {
     loader.purge();
   }
   EXPECT_GT(built, files.size()) << "most files hold several buildable top-level nodes";
+}
+
+using CorpusWorlds = factorytest::FactoryTest;
+
+TEST_F(CorpusWorlds, EveryValidFileAssemblesIntoAScene) {
+  const fs::path root = OVVRML_CORPUS_DIR;
+  if (!fs::exists(root / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << root;
+  const auto files = validCorpusFiles(root);
+  int children = 0;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    factorytest::RecordingDB world;
+    ComponentFactory::init(&world, nullptr);
+    V2L_Input input;
+    V2L_Loader loader;
+    Std_List<V2L_Node*> nodes;
+    Std_List<V2L_Route*> routes;
+    ASSERT_NE(input.open(file.string().c_str()), 0);
+    EXPECT_EQ(loader.read(input, &nodes, &routes), V2L_Loader::success) << loader.lastError();
+    input.closeAll();
+    const Group scene = SceneBuilder::createScene(nodes, routes, &world);
+    loader.purge();
+    EXPECT_EQ(scene.node()->getRefCount(), 1);
+    EXPECT_EQ(world.getNumRoutes(), static_cast<int>(routes.size()));
+    children += scene.node()->getNumChildren();
+    ComponentFactory::init(&db, nullptr);
+  }
+  EXPECT_GT(children, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SceneBuilder::createNode: which Inventor node each type name gives.
 #include "ParsedScene.h"
 
+#include "factory/ComponentFactory.h"
+
 #include <Inventor/VRMLnodes/SoVRMLNodes.h>
 
 #include <gtest/gtest.h>
@@ -89,13 +91,17 @@ TEST(CreateNode, EachCallBuildsANewNode) {
 }
 
 TEST(CreateNode, TypesWithoutAHandleGoToTheComponentFactory) {
-  // No factory builds components here, so each gives null.
+  ComponentFactory::init(nullptr, nullptr);  // makes the factory when there is none yet
+  // None of these PROTO bodies holds an "OvComponent" node: each gives null.
   const char* const cases[] = {
       "PROTO Plain [ field SFVec3f size 1 1 1 ] { Box { size IS size } }\nPlain { size 2 2 2 }",
       "PROTO OvComponent [ field SFString name \"\" ] { Group {} }\nOvComponent { name \"c\" }",
-      "PROTO OvPart [ field MFString name [] ] { Group {} }\nOvPart { name \"p\" }",
   };
   for (const char* body : cases) EXPECT_EQ(build(body), nullptr) << body;
+  // "OvPart" is a part: a transform named like it.
+  const auto part = buildAs<SoVRMLTransform>("PROTO OvPart [ field MFString name [] ] { Group {} }\nOvPart { name \"p\" }");
+  ASSERT_NE(part, nullptr);
+  EXPECT_STREQ(part->getName().getString(), "p");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// ComponentFactory: the parts of a component's geometry and its
+// subcomponents.
+
+#include "factory/ComponentFactory.h"
+
+#include "factory/internal/ParsedValues.h"
+#include "handles/convertField.h"
+#include "handles/internal/Owned.h"
+#include "ovcp/OvComponent.h"
+#include "scene/SceneBuilder.h"
+
+#include <Inventor/VRMLnodes/SoVRMLTransform.h>
+
+#include <string>
+
+using ovvrml::detail::nodesOf;
+using ovvrml::detail::Owned;
+using ovvrml::detail::valueOf;
+
+namespace {
+
+// A new transform with its first reference, owned.
+Owned<SoVRMLTransform> newTransform() {
+  auto* transform = new SoVRMLTransform;
+  transform->ref();
+  return Owned<SoVRMLTransform>(transform);
+}
+
+// Builds each node in the given PROTO context and adds it to the group, in
+// list order; a node that createNode does not build is left out.
+void addBuilt(SoGroup& group, const Std_List<V2L_Node*>& nodes, const V2L_Node* intface) {
+  for (const V2L_Node* node : nodes) {
+    if (!node) continue;
+    node->setInterface(intface);
+    if (const Owned<SoNode> built{SceneBuilder::createNode(*node)}) group.addChild(built.get());
+  }
+}
+
+// The k-th instance name of a subcomponent entry: parent:seed, then k with
+// at least two digits.
+RWCString instanceName(const RWCString& parent, const RWCString& seed, int k) {
+  std::string index = std::to_string(k);
+  if (index.size() < 2) index.insert(0, 2 - index.size(), '0');
+  return parent + ":" + seed + RWCString(std::move(index));
+}
+
+}  // namespace
+
+SoVRMLTransform* ComponentFactory::createPart(const V2L_Node& node) {
+  Owned<SoVRMLTransform> transform = newTransform();
+  if (node.type().name() != "OvPart") return transform.release();
+  // A part without a name stays unnamed.
+  if (const std::optional<RWCString> name = ovvrml::detail::stringOf(node, "name"))
+    transform->setName(SbName(name->data()));
+  convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation"));
+  convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation"));
+  convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center"));
+  convertField(transform->scale, valueOf<V2L_Field::SFVec3f>(node, "scale"));
+  convertField(transform->scaleOrientation, valueOf<V2L_Field::SFRotation>(node, "scaleOrientation"));
+  addBuilt(*transform, nodesOf(node, "geometry"), node.intface());
+  addBuilt(*transform, nodesOf(node, "children"), node.intface());
+  return transform.release();
+}
+
+SoVRMLTransform* ComponentFactory::createPartGraph(const Std_List<V2L_Node*>& nodes) {
+  Owned<SoVRMLTransform> transform = newTransform();
+  transform->rotation.setValue(SbRotation(SbVec3f(0.0f, 0.0f, 1.0f), 0.0f));
+  for (const V2L_Node* node : nodes) {
+    if (!node || node->type().name() != "OvPart") continue;
+    if (const Owned<SoNode> built{SceneBuilder::createNode(*node)}) transform->addChild(built.get());
+  }
+  return transform.release();
+}
+
+void ComponentFactory::createAndInsertSubComponents(const V2L_Node* intface, const RWCString& parentName,
+                                                    const Std_List<V2L_Node*>& subcomponents, OvComponent* parent,
+                                                    const Transform* parentTransform) {
+  for (const V2L_Node* item : subcomponents) {
+    if (!item) continue;
+    item->setInterface(intface);
+    const int count = valueOf<V2L_Field::SFInt32>(*item, "count");
+    const RWCString seed = ovvrml::detail::stringOf(*item, "name_seed").value_or(RWCString());
+    const V2L_Node* component = valueOf<V2L_Field::SFNode>(*item, "component");
+    // An entry that names no component makes nothing.
+    if (!component) continue;
+    // The instance sits in the same PROTO body as the entry.
+    component->setInterface(intface);
+    const V2L_NodeType& type = component->type();
+    if (!type.hasNodes()) continue;
+    const V2L_Node* body = nullptr;
+    for (const V2L_Node* candidate : type.nodes())
+      if (candidate && candidate->type().name() == "OvComponent") body = candidate;
+    if (!body) return;
+    body->setInterface(component);
+    if (count > maxSubcomponentCount) continue;
+    for (int k = 0; k < count; ++k) {
+      OvComponent* made = createAndInsertComponent(*body, Std_CString(instanceName(parentName, seed, k).view()), type,
+                                                   0, parentTransform);
+      if (made && parent) parent->addItem(made);
+    }
+  }
+}

@@ -1,0 +1,252 @@
+// SceneBuilder::createScene: a parsed file's top-level nodes become one
+// scene group; the world's items (lights, proximity sensors, viewpoints,
+// fog, background colour, navigation paths, name and version, routes) go to
+// the component database instead.
+
+#include "scene/SceneBuilder.h"
+
+#include "factory/internal/ParsedValues.h"
+#include "handles/internal/Owned.h"
+#include "ovcp/OvComponentDB.h"
+#include "ovcp/OvNavigationPath.h"
+#include "ovcp/OvProximitySensor.h"
+#include "ovcp/OvViewpoint.h"
+#include "v2l/V2L_Node.h"
+#include "v2l/V2L_Route.h"
+
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLFog.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
+#include <Inventor/VRMLnodes/SoVRMLProximitySensor.h>
+#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
+#include <Inventor/VRMLnodes/SoVRMLTransform.h>
+#include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoPointLight.h>
+#include <Inventor/nodes/SoSpotLight.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+using ovvrml::detail::Owned;
+
+namespace {
+
+// The Inventor node built for a parsed node, as the class T; null when
+// nothing (or a node of another class) was built.
+template <class T>
+Owned<T> buildAs(const V2L_Node& node) {
+  Owned<SoNode> built{SceneBuilder::createNode(node)};
+  if (!built || !built->isOfType(T::getClassTypeId())) return nullptr;
+  return Owned<T>(static_cast<T*>(built.release()));
+}
+
+RWCString defName(const V2L_Node& node) { return RWCString(node.name().view()); }
+
+// ---- lights
+
+// The fields a classic light takes from a VRML light; ambientIntensity,
+// radius and attenuation have no classic counterpart.
+void convertLight(SoDirectionalLight& light, const SoVRMLDirectionalLight& vrml) {
+  light.on = vrml.on;
+  light.intensity = vrml.intensity;
+  light.color = vrml.color;
+  light.direction = vrml.direction;
+}
+
+void convertLight(SoPointLight& light, const SoVRMLPointLight& vrml) {
+  light.on = vrml.on;
+  light.intensity = vrml.intensity;
+  light.color = vrml.color;
+  light.location = vrml.location;
+}
+
+void convertLight(SoSpotLight& light, const SoVRMLSpotLight& vrml) {
+  light.on = vrml.on;
+  light.intensity = vrml.intensity;
+  light.color = vrml.color;
+  light.direction = vrml.direction;
+  light.location = vrml.location;
+  light.dropOffRate = vrml.beamWidth;
+  light.cutOffAngle = vrml.cutOffAngle;
+}
+
+template <class Classic, class Vrml>
+Owned<SoLight> classicLight(const V2L_Node& node) {
+  const Owned<Vrml> vrml = buildAs<Vrml>(node);
+  if (!vrml) return nullptr;
+  auto* light = new Classic;
+  light->ref();
+  convertLight(*light, *vrml);
+  return Owned<SoLight>(light);
+}
+
+struct LightType {
+  std::string_view name;
+  Owned<SoLight> (*make)(const V2L_Node&);
+};
+
+constexpr std::array<LightType, 3> lightTypes{{
+    {"DirectionalLight", classicLight<SoDirectionalLight, SoVRMLDirectionalLight>},
+    {"PointLight", classicLight<SoPointLight, SoVRMLPointLight>},
+    {"SpotLight", classicLight<SoSpotLight, SoVRMLSpotLight>},
+}};
+
+const LightType* lightType(std::string_view name) {
+  for (const LightType& type : lightTypes)
+    if (type.name == name) return &type;
+  return nullptr;
+}
+
+// ---- world items
+
+void applyFog(SoEnvironment& environment, const SoVRMLFog& fog) {
+  const std::string_view type = fog.fogType.getValue().getString();
+  environment.fogType = type.find("EXPONENTIAL") != std::string_view::npos ? SoEnvironment::FOG : SoEnvironment::HAZE;
+  environment.fogVisibility = fog.visibilityRange.getValue();
+  environment.fogColor = fog.color.getValue();
+}
+
+void addLight(const V2L_Node& node, const LightType& type, OvComponentDB& db) {
+  if (const Owned<SoLight> light = type.make(node)) db.addLight(defName(node), light.get());
+}
+
+void setFog(const V2L_Node& node, OvComponentDB& db) {
+  if (const Owned<SoVRMLFog> fog = buildAs<SoVRMLFog>(node)) applyFog(*db.getEnvironment(), *fog);
+}
+
+void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLProximitySensor> built = buildAs<SoVRMLProximitySensor>(node);
+  if (!built) return;
+  auto sensor = std::make_unique<OvProximitySensor>();
+  *sensor = *built;
+  sensor->setName(defName(node));
+  db.addProximitySensor(sensor.release());
+}
+
+void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(node);
+  if (!built) return;
+  auto viewpoint =
+      std::make_unique<OvViewpoint>(RWCString(), nullptr, SbVec3f(0.0f, 0.0f, 0.0f), SbRotation(), 0.0f, 0);
+  *viewpoint = *built;
+  viewpoint->setName(defName(node));
+  // The VRML field of view is in radians, the database's in degrees.
+  viewpoint->setFieldOfView(static_cast<float>(viewpoint->getFieldOfView() * 57.29577951308232));
+  db.addViewpoint(viewpoint.release());
+}
+
+void setBackground(const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(node);
+  // A background without a ground colour leaves the world's colour alone.
+  if (built && built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
+}
+
+void createNavigationPath(const V2L_Node& node, OvComponentDB& db) {
+  OvNavigationPath path(defName(node));
+  OvPosition position;
+  for (const V2L_Node* child : ovvrml::detail::nodesOf(node, "children")) {
+    if (!child || child->type().name() != "Transform") continue;
+    child->setInterface(node.intface());
+    const Owned<SoVRMLTransform> transform = buildAs<SoVRMLTransform>(*child);
+    if (!transform) continue;
+    position.setPoint(transform->translation.getValue());
+    position.setOrientation(transform->rotation.getValue());
+    path.appendPosition(position);
+  }
+  db.addNavigationPath(path);
+}
+
+// The world's name from the title, its version from the first info text;
+// what the node does not hold leaves the database's value alone.
+void setWorldInfo(V2L_Node& node, OvComponentDB& db) {
+  if (V2L_Field* title = node.field("title")) {
+    if (const Std_CString* text = title->get<V2L_Field::SFString>()) db.setWorldName(RWCString(text->view()));
+  }
+  if (V2L_Field* info = node.field("info")) {
+    const Std_List<Std_CString*>* texts = info->get<V2L_Field::MFString>();
+    if (texts && !texts->empty() && texts->front()) db.setWorldVersion(RWCString(texts->front()->view()));
+  }
+}
+
+// The world items other than lights and WorldInfo, by node type.
+struct WorldItem {
+  std::string_view name;
+  void (*add)(const V2L_Node&, OvComponentDB&);
+};
+
+constexpr std::array<WorldItem, 5> worldItems{{
+    {"ProximitySensor", addProximitySensor},
+    {"Viewpoint", addViewpoint},
+    {"Fog", setFog},
+    {"Background", setBackground},
+    {"OvNavigationPath", createNavigationPath},
+}};
+
+const WorldItem* worldItem(std::string_view name) {
+  for (const WorldItem& item : worldItems)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+// One text of a route, read in place (never past its array).
+RWCString routeText(const char (&text)[V2L_Route::textSize]) {
+  return RWCString(std::string_view(text, strnlen(text, V2L_Route::textSize)));
+}
+
+void addRoutes(const Std_List<V2L_Route*>& routes, OvComponentDB& db) {
+  for (const V2L_Route* route : routes) {
+    if (!route) continue;
+    db.addRoute(routeText(route->eventType), routeText(route->fromNode), routeText(route->fromEvent),
+                routeText(route->toNode), routeText(route->toEvent));
+  }
+}
+
+// Builds the node and adds it to the scene; a node that createNode does
+// not build is left out.
+void addToScene(Group& scene, const V2L_Node& node) {
+  if (const Owned<SoNode> built{SceneBuilder::createNode(node)}) scene.addChild(built.get());
+}
+
+}  // namespace
+
+Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
+                                OvComponentDB* db) {
+  Group scene;
+  bool firstWorldInfo = true;
+  for (V2L_Node* node : nodes) {
+    if (!node) continue;
+    const std::string_view type = node->type().name().view();
+    // World items go to the database, never into the scene; without a
+    // database nothing keeps them.
+    if (const LightType* light = lightType(type)) {
+      if (db) addLight(*node, *light, *db);
+    } else if (const WorldItem* item = worldItem(type)) {
+      if (db) item->add(*node, *db);
+    } else if (type == "WorldInfo" && firstWorldInfo) {
+      firstWorldInfo = false;
+      if (db) setWorldInfo(*node, *db);
+    } else {
+      addToScene(scene, *node);
+    }
+  }
+  if (db) addRoutes(routes, *db);
+  return scene;
+}
+
+Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, SoGroup* lights) {
+  Group scene;
+  for (const V2L_Node* node : nodes) {
+    if (!node) continue;
+    if (const LightType* light = lightType(node->type().name().view())) {
+      if (const Owned<SoLight> classic = light->make(*node); classic && lights) lights->addChild(classic.get());
+    } else {
+      addToScene(scene, *node);
+    }
+  }
+  return scene;
+}
