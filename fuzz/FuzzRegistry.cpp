@@ -11,11 +11,11 @@ namespace fs = std::filesystem;
 
 namespace ovfuzz {
 
-FuzzRegistry::FuzzRegistry() {
+FuzzRegistry::FuzzRegistry(const char* fixture) {
   std::string pattern = (fs::temp_directory_path() / "ovvrml-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) broken("cannot make a temporary folder", pattern);
   root_ = pattern;
-  fs::copy(fs::path(OVVRML_TEST_DATA) / "keyword" / "registry", root_, fs::copy_options::recursive);
+  fs::copy(fs::path(OVVRML_TEST_DATA) / fixture, root_, fs::copy_options::recursive);
   OvRegistryLoader::SetRoot(root_.string());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The registry of the keyword fuzz targets: the test suite's fixture
-// registry (components, geometry, a behavior library), copied into a fresh
-// temporary folder that becomes the process's registry root, plus the files
-// each input brings under fixed names. Nothing else is ever written.
+// The registry of a fuzz target: one of the test suite's fixture
+// registries, copied into a fresh temporary folder that becomes the
+// process's registry root, plus the files each input brings under fixed
+// names. Nothing else is ever written.
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,9 @@ namespace ovfuzz {
 
 class FuzzRegistry {
 public:
-  FuzzRegistry();
+  // `fixture`: a registry folder under tests/data, "keyword/registry" or
+  // "factory/registry".
+  explicit FuzzRegistry(const char* fixture);
   ~FuzzRegistry();
   FuzzRegistry(const FuzzRegistry&) = delete;
   FuzzRegistry& operator=(const FuzzRegistry&) = delete;
@@ -24,6 +26,7 @@ public:
   // there is no text, so that no input sees what the one before it left.
   void put(const char* relative, std::optional<std::string_view> text) const;
   std::string path(const char* relative) const;
+  const std::filesystem::path& root() const { return root_; }
 
   // What the fixture behavior libraries need from a database: the module
   // and callbacks they name.

@@ -7,17 +7,23 @@
 
 namespace ovfuzz {
 
-std::unique_ptr<VrmlRead> readVrml(std::string_view text) {
+std::unique_ptr<VrmlRead> readVrml(std::string_view text, const VrmlLibrary* library) {
   static constexpr const char* names[] = {"/fuzz/main.wrl", "/fuzz/a.wrl", "/fuzz/b.wrl"};
   // The fetcher holds views of the input, which outlives the read.
   const std::vector<std::string_view> files = splitFiles(text, std::size(names));
   auto read = std::make_unique<VrmlRead>();
   check(read->input.openBuffer(files[0], names[0]) != 0, "a buffer always opens");
-  read->input.setFetcher([files](const std::string& path, std::string& bytes) {
+  read->input.setFetcher([files, library](const std::string& path, std::string& bytes) {
     // Paths arrive made absolute against the main file's folder, normalised.
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (path == names[i]) {
         bytes.assign(files[i]);
+        return true;
+      }
+    }
+    if (library) {
+      if (const auto it = library->find(path); it != library->end()) {
+        bytes = it->second;
         return true;
       }
     }

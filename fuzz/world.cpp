@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   OvPlatform::init();
   // At the end Coin gives its memory back, so that leak checkers see ours.
   std::atexit([] { OvPlatform::finish(); });
-  registry = std::make_unique<ovfuzz::FuzzRegistry>();
+  registry = std::make_unique<ovfuzz::FuzzRegistry>("keyword/registry");
   std::atexit([] { registry.reset(); });
   return 0;
 }
