@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,7 @@ struct Options {
   int runs = 5;
   bool keep = false;
   bool list = false;
+  bool tableOnly = false;
   std::vector<std::string> names;
 };
 
@@ -99,78 +102,129 @@ Options parseOptions(int argc, char** argv) {
     if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--keep") o.keep = true;
     else if (a == "--list") o.list = true;
+    else if (a == "--table") o.tableOnly = true;
     else o.names.push_back(a);
   }
   return o;
 }
 
-int measure(const Benchmark& b, const Options& o, const std::filesystem::path& folder) {
-  std::printf("%s: %s\n", b.name.c_str(), b.summary.c_str());
-  std::fflush(stdout);
-  const Input input = b.prepare(folder);
-  const double bytes = static_cast<double>(std::filesystem::file_size(input.path));
-  std::printf("  input: %s, %.1f MB (%s)\n", input.path.c_str(), megabytes(bytes), input.description.c_str());
-  std::printf("  %d runs of each side, each in a fresh process, alternating; medians\n", o.runs);
-  std::fflush(stdout);
+// The medians of one side at one size: a row of the closing table.
+struct Row {
+  std::string benchmark;
+  int size = 0;
+  std::string side;
+  bool reference = false;
+  double seconds = 0;
+  double aboveIdle = 0;  // peak memory above an idle process, bytes
+  const Row* against = nullptr;   // the reference side of the same input
+  const Row* smaller = nullptr;   // the same side at the next smaller size
+};
 
-  // A process that loads the same libraries and does nothing: the memory
-  // every side starts from.
+// Progress and details; nothing with --table.
+bool quiet = false;
+
+__attribute__((format(printf, 1, 2))) void say(const char* format, ...) {
+  if (quiet) return;
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+// The peak of a process that loads the same libraries and does nothing:
+// the memory every side starts from.
+double idlePeak() {
   std::vector<double> idle;
   for (int r = 0; r < 3; ++r) {
     if (auto m = spawnChild({"--idle"})) idle.push_back(m->peakBytes);
   }
-  const double idlePeak = idle.empty() ? 0 : median(idle);
+  return idle.empty() ? 0 : median(idle);
+}
 
-  std::vector<std::vector<Measurement>> runs(b.sides.size());
-  for (int r = 0; r < o.runs; ++r) {
-    for (std::size_t s = 0; s < b.sides.size(); ++s) {
-      auto m = spawnChild({b.name, std::to_string(s), input.path});
-      if (!m) {
-        std::fprintf(stderr, "%s: side \"%s\" failed\n", b.name.c_str(), b.sides[s].name.c_str());
-        return 1;
+int measure(const Benchmark& b, const Options& o, const std::filesystem::path& folder, double idle,
+            std::deque<Row>& rows) {
+  say("%s: %s\n", b.name.c_str(), b.summary.c_str());
+  const std::size_t first = rows.size();
+  for (const int size : b.sizes) {
+    const std::filesystem::path sized = folder / (b.name + (size ? "-" + std::to_string(size) : ""));
+    std::filesystem::create_directories(sized);
+    const Input input = b.prepare(sized, size);
+    const double bytes = static_cast<double>(std::filesystem::file_size(input.path));
+    say("  input: %s, %.1f MB (%s)\n", input.path.c_str(), megabytes(bytes), input.description.c_str());
+    say("  %d runs of each side, each in a fresh process, alternating; medians\n", o.runs);
+
+    std::vector<std::vector<Measurement>> runs(b.sides.size());
+    for (int r = 0; r < o.runs; ++r) {
+      for (std::size_t s = 0; s < b.sides.size(); ++s) {
+        auto m = spawnChild({b.name, std::to_string(s), input.path});
+        if (!m) {
+          std::fprintf(stderr, "%s: side \"%s\" failed\n", b.name.c_str(), b.sides[s].name.c_str());
+          return 1;
+        }
+        runs[s].push_back(*m);
       }
-      runs[s].push_back(*m);
     }
+
+    say("  %-40s %10s %10s %12s %14s\n", "side", "time", "MB/s", "peak RSS", "above idle");
+    for (std::size_t s = 0; s < b.sides.size(); ++s) {
+      std::vector<double> seconds, peaks;
+      std::map<std::string, std::vector<double>> metrics;
+      for (const Measurement& m : runs[s]) {
+        seconds.push_back(m.seconds);
+        peaks.push_back(m.peakBytes);
+        for (const auto& [k, v] : m.metrics) metrics[k].push_back(v);
+      }
+      Row row{b.name, size, b.sides[s].name, b.sides[s].reference, median(seconds), median(peaks) - idle};
+      say("  %-40s %8.3f s %10.1f %9.1f MB %11.1f MB\n", row.side.c_str(), row.seconds,
+          megabytes(bytes) / row.seconds, megabytes(row.aboveIdle + idle), megabytes(row.aboveIdle));
+      for (const auto& [k, v] : metrics) say("  %s: %s = %.6g\n", row.side.c_str(), k.c_str(), median(v));
+      rows.push_back(row);
+    }
+    say("  (an idle process of this program peaks at %.1f MB)\n", megabytes(idle));
   }
 
-  struct Summary {
-    double seconds, peak;
-    std::map<std::string, double> metrics;
-  };
-  std::vector<Summary> summaries;
-  std::printf("  %-34s %10s %10s %12s %14s\n", "side", "time", "MB/s", "peak RSS", "above idle");
-  for (std::size_t s = 0; s < b.sides.size(); ++s) {
-    std::vector<double> seconds, peaks;
-    std::map<std::string, std::vector<double>> metrics;
-    for (const Measurement& m : runs[s]) {
-      seconds.push_back(m.seconds);
-      peaks.push_back(m.peakBytes);
-      for (const auto& [k, v] : m.metrics) metrics[k].push_back(v);
+  // Link each row to its reference and to its smaller size.
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    for (std::size_t j = first; j < rows.size(); ++j) {
+      const Row& other = rows[j];
+      if (other.size == row.size && other.reference && !row.reference) row.against = &other;
+      if (other.side == row.side && other.size < row.size && (!row.smaller || other.size > row.smaller->size))
+        row.smaller = &other;
     }
-    Summary sum{median(seconds), median(peaks), {}};
-    for (const auto& [k, v] : metrics) sum.metrics[k] = median(v);
-    summaries.push_back(sum);
-    std::printf("  %-34s %8.3f s %10.1f %9.1f MB %11.1f MB\n", b.sides[s].name.c_str(), sum.seconds,
-                megabytes(bytes) / sum.seconds, megabytes(sum.peak), megabytes(sum.peak - idlePeak));
+    if (row.against)
+      say("  %s against %s: %.1fx the speed, %.2fx the memory above idle\n", row.side.c_str(),
+          row.against->side.c_str(), row.against->seconds / row.seconds, row.aboveIdle / row.against->aboveIdle);
+    if (row.smaller)
+      say("  %s: %d is %.1fx %d and takes %.2fx the time\n", row.side.c_str(), row.size,
+          static_cast<double>(row.size) / row.smaller->size, row.smaller->size, row.seconds / row.smaller->seconds);
   }
-  std::printf("  (an idle process of this program peaks at %.1f MB)\n", megabytes(idlePeak));
-  for (std::size_t s = 0; s < b.sides.size(); ++s) {
-    for (const auto& [k, v] : summaries[s].metrics) {
-      std::printf("  %s: %s = %.6g\n", b.sides[s].name.c_str(), k.c_str(), v);
-    }
-  }
-  const auto ref = std::find_if(b.sides.begin(), b.sides.end(), [](const Side& s) { return s.reference; });
-  if (ref != b.sides.end()) {
-    const Summary& base = summaries[static_cast<std::size_t>(ref - b.sides.begin())];
-    for (std::size_t s = 0; s < b.sides.size(); ++s) {
-      if (&b.sides[s] == &*ref) continue;
-      std::printf("  %s against %s: %.1fx the speed, %.2fx the memory above idle\n", b.sides[s].name.c_str(),
-                  ref->name.c_str(), base.seconds / summaries[s].seconds,
-                  (summaries[s].peak - idlePeak) / (base.peak - idlePeak));
-    }
-  }
-  std::printf("\n");
+  say("\n");
   return 0;
+}
+
+void printTable(const std::deque<Row>& rows) {
+  std::printf("| benchmark | size | side | time (median) | peak memory above idle | against the reference | growth |\n");
+  std::printf("|---|---:|---|---:|---:|---|---|\n");
+  for (const Row& row : rows) {
+    std::string against = row.reference ? "(reference)" : "";
+    if (row.against) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.1fx the speed, %.2fx the memory", row.against->seconds / row.seconds,
+                    row.aboveIdle / row.against->aboveIdle);
+      against = text;
+    }
+    std::string growth;
+    if (row.smaller) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.2fx the time of %d", row.seconds / row.smaller->seconds, row.smaller->size);
+      growth = text;
+    }
+    const std::string size = row.size ? std::to_string(row.size) : "";
+    std::printf("| %s | %s | %s | %.3f s | %.1f MB | %s | %s |\n", row.benchmark.c_str(), size.c_str(),
+                row.side.c_str(), row.seconds, megabytes(row.aboveIdle), against.c_str(), growth.c_str());
+  }
 }
 
 }  // namespace
@@ -203,11 +257,15 @@ int runParent(int argc, char** argv) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("ovvrml_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  const double idle = idlePeak();
+  quiet = o.tableOnly;
+  std::deque<Row> rows;  // rows point at each other: their places stay
   int status = 0;
   for (const Benchmark& b : benchmarks()) {
     if (!o.names.empty() && std::find(o.names.begin(), o.names.end(), b.name) == o.names.end()) continue;
-    status |= measure(b, o, folder);
+    status |= measure(b, o, folder, idle, rows);
   }
+  printTable(rows);
   if (o.keep) std::printf("inputs kept in %s\n", folder.c_str());
   else std::filesystem::remove_all(folder);
   return status;

@@ -8,6 +8,9 @@
 //
 // Adding a benchmark: a new .cpp file in bench/ with
 //   static const bench::Registration r{{ .name = ..., .prepare = ..., .sides = {...} }};
+//
+// After the benchmarks, one table sums them all up (with --table, only
+// the table is written to standard output).
 
 #include <chrono>
 #include <cstddef>
@@ -52,9 +55,14 @@ struct Input {
 struct Benchmark {
   std::string name;
   std::string summary;
-  // Writes the input into `folder`.
-  std::function<Input(const std::filesystem::path& folder)> prepare;
+  // Writes the input of one size into `folder` (a folder of its own for
+  // each size).
+  std::function<Input(const std::filesystem::path& folder, int size)> prepare;
   std::vector<Side> sides;
+  // The sizes to measure, smallest first. With more than one, the report
+  // says how the time grows from each size to the next. The default is one
+  // input, whose size (0) means nothing.
+  std::vector<int> sizes = {0};
 };
 
 struct Registration {

@@ -22,7 +22,7 @@ constexpr int side = 1000;  // points per grid row: side * side points
 }  // namespace
 
 // A height field of side x side points and one quad per cell.
-Input writeMesh(const std::filesystem::path& folder) {
+Input writeMesh(const std::filesystem::path& folder, int /*size: one mesh*/) {
   const std::string path = (folder / "mesh.wrl").string();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!f) throw std::runtime_error("cannot write " + path);

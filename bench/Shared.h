@@ -9,8 +9,8 @@
 namespace bench {
 
 // The geometry-heavy file: one IndexedFaceSet of a million points and
-// nearly as many quads, as CAD exports write them.
-Input writeMesh(const std::filesystem::path& folder);
+// nearly as many quads, as CAD exports write them (there is one size).
+Input writeMesh(const std::filesystem::path& folder, int size);
 
 // Coin's own reader, SoDB::readAll, on the whole file: the reference side.
 bool readWithCoin(const std::string& path, Probe& probe);

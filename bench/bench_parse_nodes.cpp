@@ -11,7 +11,7 @@ namespace {
 
 // DEF'd Transforms, each holding a Shape with its own Appearance, Material
 // and Box.
-bench::Input writeNodes(const std::filesystem::path& folder) {
+bench::Input writeNodes(const std::filesystem::path& folder, int /*size: one file*/) {
   constexpr int count = 100000;
   const std::string path = (folder / "nodes.wrl").string();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);

@@ -110,10 +110,8 @@ int OvComponentLoader::extractBehaviorLibDef(std::ifstream& in, RWCString& name,
 }
 
 int OvComponentLoader::validateBehaviorLibrary(const char* libraryName, const char* version) {
-  const OvRegistryLoader registry;
-  if (!libraryName || !registry.BehaviorExists(libraryName, "")) return 0;
   OvRegistryInfo info;
-  registry.GetBehavior(libraryName, info);
+  if (!libraryName || !OvRegistryLoader().GetBehavior(libraryName, info)) return 0;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in || !findBehaviorLibDefBlock(in)) return 0;
 

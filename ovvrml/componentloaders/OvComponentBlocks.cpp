@@ -168,10 +168,8 @@ void OvComponentLoader::parseBehavior(std::ifstream& in) {
   });
   if (localName.isNull() || globalName.isNull() || library.isNull()) return;
 
-  const OvRegistryLoader registry;
-  if (!registry.BehaviorExists(library, "")) parsingError("Do not have designated behavior library");
   OvRegistryInfo info;
-  registry.GetBehavior(library, info);
+  if (!OvRegistryLoader().GetBehavior(library, info)) parsingError("Do not have designated behavior library");
   const RWCString libraryFile(info.GetLocalPath().view());
   const OvBehavior behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
   if (!behavior.isValid()) parsingError("Could not create valid behavior");
@@ -245,16 +243,14 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
         "Subcomponents nested deeper than " + std::to_string(maxSubcomponentDepth) + " levels";
     parsingError(tooDeep.c_str());
   }
-  if (count > *subcomponentsLeft_) {
-    static const std::string tooMany =
-        "Too many subcomponents (more than " + std::to_string(maxSubcomponents) + " in one component)";
-    parsingError(tooMany.c_str());
-  }
-  *subcomponentsLeft_ -= count;
+  int& left = *subcomponentsLeft_.to;  // loadComponent opened a budget
+  if (count > left) parsingError("Too many subcomponents");
+  left -= count;
 
   OvComponentLoader loader(db, ".beh", ".cmp");
   loader.loading_ = loading_;
-  loader.subcomponentsLeft_ = subcomponentsLeft_;
+  loader.subcomponentsLeft_.to = subcomponentsLeft_.to;
+  loader.geometryCache_.to = geometryCache_.to;  // the instances share this load's reads
   for (int i = 0; i < count; ++i) {
     OvComponent* sub = loader.readComponent(subcomponentName(seed, i), file);
     // Every instance reads the same file: when one gives nothing, so would

@@ -3,6 +3,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
+#include "componentloaders/OvGeometryCache.h"
 #include "componentloaders/OvInventorComponent.h"
 #include "componentloaders/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
@@ -24,13 +25,8 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
-  // The subcomponent budget of this load, shared with nested loaders.
-  int left = maxSubcomponents;
-  subcomponentsLeft_ = &left;
-  struct Clear {
-    int*& budget;
-    ~Clear() { budget = nullptr; }
-  } clear{subcomponentsLeft_};
+  const SubcomponentBudget budget(*this, maxSubcomponents);
+  const GeometryScope geometry(*this);
   return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
     OvComponent* result = readComponent(instance, componentName);
     if (db) {
@@ -48,9 +44,8 @@ OvComponent* OvComponentLoader::readComponent(const char* instance, const char* 
   pendingSubcomponents_.clear();
 
   const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::keyword);
-  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
   OvRegistryInfo info;
-  registry.GetComponent(componentName, info);
+  if (!componentName || !registry.GetComponent(componentName, info)) return nullptr;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in) return nullptr;
 
@@ -78,7 +73,27 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  return ovReadInventorComponent(instance, componentName, fileName, database);
+  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.to);
+}
+
+OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {
+  if (!loader_.geometryCache_.to) {
+    own_ = std::make_unique<OvGeometryCache>();
+    loader_.geometryCache_.to = own_.get();
+  }
+}
+
+OvComponentLoader::GeometryScope::~GeometryScope() {
+  if (own_) loader_.geometryCache_.to = nullptr;
+}
+
+OvComponentLoader::SubcomponentBudget::SubcomponentBudget(OvComponentLoader& loader, int limit)
+    : loader_(loader), left_(limit), own_(loader.subcomponentsLeft_.to == nullptr) {
+  if (own_) loader_.subcomponentsLeft_.to = &left_;
+}
+
+OvComponentLoader::SubcomponentBudget::~SubcomponentBudget() {
+  if (own_) loader_.subcomponentsLeft_.to = nullptr;
 }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {

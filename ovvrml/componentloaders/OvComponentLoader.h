@@ -20,10 +20,12 @@
 #include <Inventor/SbVec3f.h>
 
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 class OvComponent;
 class OvComponentDB;
+class OvGeometryCache;
 class OvKeywordReader;
 
 class OvComponentLoader {
@@ -36,11 +38,13 @@ public:
 
   virtual ~OvComponentLoader();
 
-  // One load makes at most this many subcomponents, at every depth
-  // together: SUBCOMPONENT blocks that ask for more are a parsing error
-  // ("Too many subcomponents"), so a large COUNT cannot keep a load busy
-  // for hours or fill the memory.
+  // One component load makes at most this many subcomponents, at every
+  // depth together, and one world load at most maxWorldSubcomponents:
+  // SUBCOMPONENT blocks that ask for more are a parsing error ("Too many
+  // subcomponents"), so a large COUNT cannot keep a load busy for hours or
+  // fill the memory.
   static constexpr int maxSubcomponents = 10000;
+  static constexpr int maxWorldSubcomponents = 100000;
   // Subcomponents nest at most this deep; deeper is a parsing error
   // ("Subcomponents nested deeper than 100 levels"): each level is read by
   // a loader of its own, so the depth must not depend on the files.
@@ -70,6 +74,40 @@ public:
   // case) with something before it; the file is not looked at.
   virtual int isBehaviorsFile(const RWCString& fileName) const;
   virtual int isComponentFile(const RWCString& fileName) const;
+
+  // While a GeometryScope lives, createComponentFromFile reads each
+  // geometry file once and gives every component a copy of what it read
+  // (see OvGeometryCache). loadComponent opens one for itself and its
+  // subcomponents; a world loader opens one for the whole world. A scope
+  // opened while another is open adds nothing.
+  class GeometryScope {
+  public:
+    explicit GeometryScope(OvComponentLoader& loader);
+    ~GeometryScope();
+    GeometryScope(const GeometryScope&) = delete;
+    GeometryScope& operator=(const GeometryScope&) = delete;
+
+  private:
+    OvComponentLoader& loader_;
+    std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+  };
+
+  // While a SubcomponentBudget lives, the loads through this loader make at
+  // most `limit` subcomponents in all. loadComponent opens one of
+  // maxSubcomponents; a world loader one of maxWorldSubcomponents for the
+  // whole world. A budget opened while another is open adds nothing.
+  class SubcomponentBudget {
+  public:
+    SubcomponentBudget(OvComponentLoader& loader, int limit);
+    ~SubcomponentBudget();
+    SubcomponentBudget(const SubcomponentBudget&) = delete;
+    SubcomponentBudget& operator=(const SubcomponentBudget&) = delete;
+
+  private:
+    OvComponentLoader& loader_;
+    int left_;
+    bool own_;  // false when a budget was open already
+  };
 
 protected:
   // Scanners: they read what they need from the stream, print nothing and
@@ -143,8 +181,21 @@ private:
   // The registry names of the components being loaded, outermost first
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
-  // How many subcomponents the load in progress may still make; shared
-  // with the loaders of its SUBCOMPONENT blocks. Null outside a load.
-  int* subcomponentsLeft_ = nullptr;
   int lineCount_ = 0;
+  // What a scope that is open lends the loader (and the loaders of its
+  // SUBCOMPONENT blocks). A loader made or assigned from another has
+  // nothing: the scope belongs to the original.
+  template <class T>
+  struct ScopeLink {
+    T* to = nullptr;
+    ScopeLink() = default;
+    ScopeLink(const ScopeLink&) {}
+    ScopeLink& operator=(const ScopeLink&) {
+      to = nullptr;
+      return *this;
+    }
+  };
+  ScopeLink<OvGeometryCache> geometryCache_;
+  // How many subcomponents the loads may still make.
+  ScopeLink<int> subcomponentsLeft_;
 };

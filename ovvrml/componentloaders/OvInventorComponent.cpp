@@ -1,5 +1,7 @@
 #include "componentloaders/OvInventorComponent.h"
 
+#include "componentloaders/OvGeometryCache.h"
+
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
 #include "ovcp/OvRef.h"
@@ -30,36 +32,45 @@ private:
 
 } // namespace
 
-OvComponent* ovReadInventorComponent(const char* instance, const char* typeName, const char* path,
-                                     OvComponentDB* db) {
-  if (!path || !*path) return nullptr;
+OvRef<SoNode> ovReadInventorGeometry(const char* path) {
+  if (!path || !*path) return {};
   OvPlatform::init();
   const QuietReadErrors quiet;
   SoInput input;
   // Quietly: a file that is not there is reported by the caller.
-  if (!input.openFile(path, TRUE)) return nullptr;
+  if (!input.openFile(path, TRUE)) return {};
   SoNode* first = nullptr;
-  if (!SoDB::read(&input, first) || !first) return nullptr;
-  const OvRef<SoNode> firstHeld(first);
-
-  OvRef<OvComponent> result;
-  if (first->isOfType(OvComponent::getClassTypeId())) {
-    result.reset(static_cast<OvComponent*>(first));
-    result->updatePartTree(result.get());
-  } else {
+  if (!SoDB::read(&input, first) || !first) return {};
+  OvRef<SoNode> graph(first);
+  if (!first->isOfType(OvComponent::getClassTypeId())) {
     // Every graph of the file is geometry, the first one included.
     const OvRef<SoSeparator> geometry(new SoSeparator);
     geometry->addChild(first);
     for (;;) {
       SoNode* next = nullptr;
-      if (!SoDB::read(&input, next)) return nullptr;
+      if (!SoDB::read(&input, next)) return {};
       if (!next) break;
       geometry->addChild(next);
     }
-    result.reset(new OvComponent(RWCString(instance), typeName, RWCString(path), geometry.get(), db, nullptr, 0, 0));
+    graph.reset(geometry.get());
+  }
+  input.closeFile();
+  return graph;
+}
+
+OvComponent* ovReadInventorComponent(const char* instance, const char* typeName, const char* path,
+                                     OvComponentDB* db, OvGeometryCache* cache) {
+  const OvRef<SoNode> graph = cache ? cache->read(path) : ovReadInventorGeometry(path);
+  if (!graph) return nullptr;
+  OvRef<OvComponent> result;
+  if (graph->isOfType(OvComponent::getClassTypeId())) {
+    result.reset(static_cast<OvComponent*>(graph.get()));
+    result->updatePartTree(result.get());
+  } else {
+    result.reset(new OvComponent(RWCString(instance), typeName, RWCString(path), static_cast<SoGroup*>(graph.get()),
+                                 db, nullptr, 0, 0));
   }
   result->ref();  // the caller's reference; result lets go of its own
   result->setName(SbName(instance ? instance : ""));
-  input.closeFile();
   return result.get();
 }

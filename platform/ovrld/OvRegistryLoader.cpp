@@ -41,7 +41,11 @@ bool isKeywordComponentPath(std::string_view path) { return endsWith(path, ".cmp
 // The index entry of that kind and name, or an empty string.
 std::string findInIndex(Kind kind, std::string_view name) {
   static constexpr std::array<std::string_view, 3> kindNames{"component", "geometry", "behavior"};
-  std::ifstream in(fs::path(root()) / "registry.index");
+  // Most registries have no index: a look at the folder is cheaper than
+  // failing to open a stream.
+  const fs::path index = fs::path(root()) / "registry.index";
+  if (!isRegularFile(index)) return {};
+  std::ifstream in(index);
   if (!in) return {};
   std::string line;
   while (std::getline(in, line)) {

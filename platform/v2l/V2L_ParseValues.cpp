@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace v2l {
@@ -241,10 +242,9 @@ std::pair<T*, std::size_t> Parser::collect(auto&& readOne) {
 
 template <class T>
 Std_List<T*>* Parser::readMFTuple(const V2L_Declaration& decl) {
+  // The list is a view over the values: no array of pointers to them.
   auto [values, n] = collect<T>([&] { return readTuple<T>(decl); });
-  T** pointers = n ? static_cast<T**>(arena_.allocate(n * sizeof(T*), alignof(T*))) : nullptr;
-  for (std::size_t i = 0; i < n; ++i) pointers[i] = values + i;
-  return arena_.make<Std_List<T*>>(pointers, n, n, &arena_);
+  return arena_.make<Std_List<T*>>(std::span<T>(values, n), &arena_);
 }
 
 template <class T, class Read>

@@ -22,14 +22,11 @@ struct Parser::Route {
 // body; a PROTO field's default value sees the names DEF'd before the PROTO,
 // but what it DEFs itself stays its own.
 struct Parser::Scope {
-  explicit Scope(std::pmr::memory_resource* memory) : protos(memory), defs(memory) {}
-
   Scope* parent = nullptr;
   const V2L_TypeInfo* proto = nullptr;  // inside a PROTO body: the interface IS refers to
   bool seesParentDefs = false;          // a PROTO field's default may USE the enclosing scope's nodes
-  // Keys are the names kept in the tree, not views of the file.
-  std::pmr::unordered_map<std::string_view, V2L_NodeType*> protos;
-  std::pmr::unordered_map<std::string_view, V2L_Node*> defs;
+  NameTable<V2L_NodeType> protos;
+  NameTable<V2L_Node> defs;
   std::vector<Route> routes;
 };
 
@@ -131,7 +128,7 @@ Std_CString* Parser::intern(std::string_view text) { return arena_.make<Std_CStr
 
 const V2L_NodeType* Parser::findType(const Scope& scope, std::string_view typeName) const {
   for (const Scope* s = &scope; s; s = s->parent) {
-    if (auto it = s->protos.find(typeName); it != s->protos.end()) return it->second;
+    if (V2L_NodeType* type = s->protos.find(typeName)) return type;
   }
   return standardType(typeName);
 }
@@ -152,7 +149,7 @@ void Parser::parseDocument() {
   while (p < in_.end() && *p != '\n' && *p != '\r') ++p;
   in_.setPos(p);
 
-  Scope top(&names_);
+  Scope top;
   top_ = &top;
   parseStatements(top, '\0', nullptr);
   finishScope(top);
@@ -209,23 +206,23 @@ V2L_Node* Parser::parseNodeStatement(Scope& scope, std::string_view w, const cha
     const char* nameAt = in_.pos();
     const std::string_view useName = name("a node name after USE");
     const Scope* s = &scope;
-    auto it = s->defs.find(useName);
-    while (it == s->defs.end() && s->seesParentDefs) {
+    V2L_Node* used = s->defs.find(useName);
+    while (!used && s->seesParentDefs) {
       s = s->parent;
-      it = s->defs.find(useName);
+      used = s->defs.find(useName);
     }
-    if (it == s->defs.end()) fail(nameAt, message(Error::undefinedUse, {useName}));
+    if (!used) fail(nameAt, message(Error::undefinedUse, {useName}));
     // A node may not contain itself, except through a Script's fields,
     // which callers never descend into.
     bool throughScript = false;
     for (auto o = open_.rbegin(); o != open_.rend(); ++o) {
       throughScript = throughScript || o->script;
-      if (o->node == it->second) {
+      if (o->node == used) {
         if (!throughScript) fail(nameAt, message(Error::cyclicUse, {useName}));
         break;
       }
     }
-    return it->second;
+    return used;
   }
   if (isKeyword(w)) failExpected("a node", at);
   return parseNode(scope, w, at, {});
@@ -247,7 +244,7 @@ V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char*
   expect('{', "'{' after node type ", typeName);
   const Std_CString* kept = defName.empty() ? nullptr : intern(defName);
   V2L_Node* node = V2L_Tree::makeNode(arena_, type, kept);
-  if (kept) scope.defs.insert_or_assign(kept->view(), node);
+  if (kept) scope.defs.assign(node);
   open_.push_back({node, scriptInfo != nullptr});
   parseNodeBody(scope, *node, scriptInfo);
   open_.pop_back();
@@ -430,7 +427,7 @@ void Parser::parseProto(Scope& scope) {
     V2L_Declaration* d = parseDeclaration(*info, kw);
     if (d->isField()) {
       // Each default value is a name space of its own.
-      Scope valueScope(&names_);
+      Scope valueScope;
       valueScope.parent = &scope;
       valueScope.seesParentDefs = true;
       V2L_Tree::value(d->value) = parseValue(valueScope, *d);
@@ -438,13 +435,13 @@ void Parser::parseProto(Scope& scope) {
     }
   }
   expect('{', "'{' to open the body of PROTO ", protoName);
-  Scope body(&names_);
+  Scope body;
   body.parent = &scope;
   body.proto = info;
   parseStatements(body, '}', &V2L_Tree::body(*type));
   finishScope(body);
   if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
-  scope.protos.insert_or_assign(info->name.view(), type);
+  scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
 }
 
@@ -481,7 +478,7 @@ void Parser::parseExternProto(Scope& scope) {
     ext.urls.emplace_back(readString(nullptr));
   } while (list);
 
-  scope.protos.insert_or_assign(info->name.view(), type);
+  scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
   doc_.externs.push_back(std::move(ext));
 }
@@ -511,8 +508,8 @@ void Parser::parseRoute(Scope& scope, const char* at) {
 
   // A ROUTE refers to the DEF before it; names DEF'd later in the same
   // scope are looked up when the scope ends.
-  if (auto it = scope.defs.find(r.fromNode); it != scope.defs.end()) r.from = it->second;
-  if (auto it = scope.defs.find(r.toNode); it != scope.defs.end()) r.to = it->second;
+  r.from = scope.defs.find(r.fromNode);
+  r.to = scope.defs.find(r.toNode);
   if (&scope == top_) {
     r.out = arena_.make<V2L_Route>();
     auto put = [](char* dst, std::string_view s) { std::copy(s.begin(), s.end(), dst); };
@@ -529,9 +526,8 @@ void Parser::finishScope(Scope& scope) {
   for (Route& r : scope.routes) {
     for (auto [node, nodeName] : {std::pair{&r.from, r.fromNode}, std::pair{&r.to, r.toNode}}) {
       if (*node) continue;
-      auto it = scope.defs.find(nodeName);
-      if (it == scope.defs.end()) fail(r.at, message(Error::routeUnknownNode, {nodeName}));
-      *node = it->second;
+      *node = scope.defs.find(nodeName);
+      if (!*node) fail(r.at, message(Error::routeUnknownNode, {nodeName}));
     }
     checkRoute(r);
   }
@@ -555,7 +551,7 @@ void Parser::checkRoute(const Route& r) {
 }
 
 void Parser::parseInterface(V2L_TypeInfo& info) {
-  Scope scope(&names_);
+  Scope scope;
   for (;;) {
     in_.skip();
     const char* at = in_.pos();

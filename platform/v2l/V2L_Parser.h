@@ -5,6 +5,7 @@
 
 #include "v2l/V2L_Diagnostics.h"
 #include "v2l/V2L_Internal.h"
+#include "v2l/V2L_NameTable.h"
 #include "v2l/V2L_Route.h"
 #include "v2l/V2L_Scanner.h"
 
@@ -157,7 +158,6 @@ private:
   std::vector<Std_CString*> strings_;  // elements of an MFString value being read
   std::string unescaped_;
   Scratch scratch_;
-  std::pmr::monotonic_buffer_resource names_;  // the name tables of the scopes, for one file
 };
 
 // The built-in node type of that name (one of the 54 VRML97 types), or null.

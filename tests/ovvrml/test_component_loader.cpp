@@ -218,6 +218,54 @@ TEST_F(ComponentLoader, SubcomponentsAreNamedFromTheInstanceAndAddedToTheDatabas
   EXPECT_EQ(loader.lastGeometryFile(), "tablegeom") << "subcomponents are read by a loader of their own";
 }
 
+TEST_F(ComponentLoader, InstancesOfOneGeometryFileGetGraphsOfTheirOwn) {
+  // The three legs come from one read of leggeom.iv: each gets a copy.
+  const OvRef<OvComponent> table = load("Table", "room1");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->getNumItems(), 3);
+  std::vector<SoGroup*> geometries;
+  for (int i = 0; i < 3; ++i) {
+    auto* leg = static_cast<OvComponent*>(table->getItem(i));
+    SoGroup* geometry = leg->getGeometry();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->getNumChildren(), 1);
+    EXPECT_STREQ(geometry->getChild(0)->getName().getString(), "leg") << "names are kept";
+    ASSERT_NE(leg->getLogicalPart("leg"), nullptr);
+    for (SoGroup* other : geometries) {
+      EXPECT_NE(geometry, other);
+      EXPECT_NE(geometry->getChild(0), other->getChild(0));
+    }
+    geometries.push_back(geometry);
+  }
+  // Changing one leg leaves the others alone.
+  static_cast<SoGroup*>(geometries[0]->getChild(0))->removeAllChildren();
+  EXPECT_EQ(static_cast<SoGroup*>(geometries[1]->getChild(0))->getNumChildren(), 1);
+
+  // The next load reads the file as it is then.
+  write("geometry/leggeom.iv", "#Inventor V2.1 ascii\n\nDEF post Separator { Cube { } }\n");
+  const OvRef<OvComponent> again = load("Table", "room2");
+  ASSERT_TRUE(again);
+  const auto* leg = static_cast<OvComponent*>(again->getItem(0));
+  EXPECT_STREQ(leg->getGeometry()->getChild(0)->getName().getString(), "post");
+}
+
+TEST_F(ComponentLoader, InstancesOfOneInventorComponentFileAreComponentsOfTheirOwn) {
+  write("components/Lamps.cmp", std::string(kHead) + "SUBCOMPONENT\nFILE Lamp\nCOUNT 2\nNAME_SEED l\nEND\n");
+  const OvRef<OvComponent> lamps = load("Lamps", "room1");
+  ASSERT_TRUE(lamps);
+  ASSERT_EQ(lamps->getNumItems(), 2);
+  auto* first = static_cast<OvComponent*>(lamps->getItem(0));
+  auto* second = static_cast<OvComponent*>(lamps->getItem(1));
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->getInstanceName(), "room1:l00");
+  EXPECT_EQ(second->getInstanceName(), "room1:l01");
+  for (OvComponent* lamp : {first, second}) {
+    EXPECT_STREQ(lamp->getComponentName(), "Lamp");
+    EXPECT_NE(lamp->getLogicalPart("shade"), nullptr);
+  }
+  EXPECT_NE(first->getLogicalPart("shade"), second->getLogicalPart("shade"));
+}
+
 TEST_F(ComponentLoader, SubcomponentCountsAndSeeds) {
   struct Case {
     const char* block;

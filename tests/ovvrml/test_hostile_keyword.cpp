@@ -192,8 +192,9 @@ TEST_F(HostileKeyword, RegistryNamesThatLeaveTheRegistryAreNotFound) {
   fs::remove_all(outside);
 }
 
-// COUNT of zero or less makes nothing; more than the bound in one load, at
-// any depth together, is an error that abandons the load.
+// COUNT of zero or less makes nothing; more than the bound in one load (a
+// component's, or a whole world's), at any depth together, is an error
+// that abandons the load.
 TEST_F(HostileKeyword, SubcomponentCountsOfEverySize) {
   struct Case {
     const char* count;
@@ -208,7 +209,7 @@ TEST_F(HostileKeyword, SubcomponentCountsOfEverySize) {
     const ComponentLoad got = loadComponent("Many");
     if (c.items < 0) {
       EXPECT_FALSE(got.component) << c.count;
-      EXPECT_EQ(got.console.out, "    ====> Too many subcomponents (more than 10000 in one component)\n") << c.count;
+      EXPECT_EQ(got.console.out, "    ====> Too many subcomponents\n") << c.count;
       EXPECT_EQ(got.components, 0) << c.count;
     } else {
       ASSERT_TRUE(got.component) << c.count << got.console.out;
@@ -216,12 +217,18 @@ TEST_F(HostileKeyword, SubcomponentCountsOfEverySize) {
       EXPECT_EQ(got.components, c.items) << c.count;
     }
   }
+  // A world's components share a budget of 100000.
+  write("components/Many.cmp", std::string(kChair) + "SUBCOMPONENT\nFILE Leg\nCOUNT 100001\nEND\n");
+  const WorldLoad world = load("COMPONENT\nOBJECT_NAME m\nCOMPONENT_NAME Many\nEND\n");
+  EXPECT_EQ(world.result, 0);
+  EXPECT_EQ(world.out, "    ====> Too many subcomponents\n");
+  EXPECT_EQ(db.getNumComponents(), 0);
   // Two of a component that asks for 9999 more: 10000 + 9999 in all.
   write("components/Mid.cmp", "COMPONENT\nNAME Mid\nGEOMETRY leggeom\nEND\nSUBCOMPONENT\nFILE Leg\nCOUNT 9999\nEND\n");
   write("components/Outer.cmp", std::string(kChair) + "SUBCOMPONENT\nFILE Mid\nCOUNT 2\nEND\n");
   const ComponentLoad nested = loadComponent("Outer");
   EXPECT_FALSE(nested.component);
-  EXPECT_EQ(nested.console.out, "    ====> Too many subcomponents (more than 10000 in one component)\n");
+  EXPECT_EQ(nested.console.out, "    ====> Too many subcomponents\n");
   EXPECT_EQ(nested.components, 0);
 }
 

@@ -122,8 +122,11 @@ TEST(FieldValue, LargeListsKeepEveryElementInOrder) {
   ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
   const auto* points = p->node().field("point")->value().mfVec3f;
   ASSERT_EQ(points->size(), 100000u);
+  // The values lie one after the other; the list stores no pointers to them.
+  EXPECT_TRUE(points->isView());
   int i = 0;
   for (const V2L_SFVec3f* v : *points) {
+    ASSERT_EQ(v, points->front() + i);
     ASSERT_EQ(v->x(), i++);
     ASSERT_EQ(v->z(), -1);
   }

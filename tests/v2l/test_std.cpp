@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,4 +41,52 @@ TEST(Std_List, HoldsStrings) {
   list.prepend("a");
   list.append("c");
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+namespace {
+struct Point {
+  int x;
+};
+std::vector<int> walk(const Std_List<Point*>& list) {
+  std::vector<int> xs;
+  for (const Point* p : list) xs.push_back(p ? p->x : -1);
+  return xs;
+}
+}  // namespace
+
+TEST(Std_List, ViewOverValuesYieldsPointersToThem) {
+  Point points[] = {{1}, {2}, {3}};
+  const Std_List<Point*> view(std::span<Point>(points), nullptr);
+  EXPECT_TRUE(view.isView());
+  EXPECT_EQ(view.count(), 3u);
+  EXPECT_EQ(walk(view), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(view.front(), &points[0]);
+  EXPECT_EQ(view.back(), &points[2]);
+  EXPECT_EQ(view[1], &points[1]);
+  std::vector<Point*> pointers(view.begin(), view.end());
+  EXPECT_EQ(pointers, (std::vector<Point*>{&points[0], &points[1], &points[2]}));
+  // Copies and moved-out lists see the same values.
+  Std_List<Point*> copy = view;
+  points[1].x = 20;
+  EXPECT_EQ(walk(copy), (std::vector<int>{1, 20, 3}));
+  Std_List<Point*> moved = std::move(copy);
+  EXPECT_EQ(walk(moved), (std::vector<int>{1, 20, 3}));
+}
+
+TEST(Std_List, AddingToAViewKeepsItsElements) {
+  Point points[] = {{1}, {2}};
+  Point extra[] = {{0}, {3}};
+  Std_List<Point*> list(std::span<Point>(points), nullptr);
+  list.append(&extra[1]);
+  list.prepend(&extra[0]);
+  list.append(nullptr);  // a list of pointers may hold null
+  EXPECT_FALSE(list.isView());
+  EXPECT_EQ(walk(list), (std::vector<int>{0, 1, 2, 3, -1}));
+  EXPECT_EQ(list[1], &points[0]);
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.begin(), list.end());
+  const Std_List<Point*> empty(std::span<Point>(points, 0), nullptr);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.begin(), empty.end());
 }
