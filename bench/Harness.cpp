@@ -145,44 +145,55 @@ double idlePeak() {
 int measure(const Benchmark& b, const Options& o, const std::filesystem::path& folder, double idle,
             std::deque<Row>& rows) {
   say("%s: %s\n", b.name.c_str(), b.summary.c_str());
-  const std::size_t first = rows.size();
+  std::vector<Input> inputs;
   for (const int size : b.sizes) {
     const std::filesystem::path sized = folder / (b.name + (size ? "-" + std::to_string(size) : ""));
     std::filesystem::create_directories(sized);
-    const Input input = b.prepare(sized, size);
-    const double bytes = static_cast<double>(std::filesystem::file_size(input.path));
-    say("  input: %s, %.1f MB (%s)\n", input.path.c_str(), megabytes(bytes), input.description.c_str());
-    say("  %d runs of each side, each in a fresh process, alternating; medians\n", o.runs);
+    inputs.push_back(b.prepare(sized, size));
+    const Input& input = inputs.back();
+    say("  input: %s, %.1f MB (%s)\n", input.path.c_str(),
+        megabytes(static_cast<double>(std::filesystem::file_size(input.path))), input.description.c_str());
+  }
+  say("  %d runs of each side and size, each in a fresh process, taking turns; medians\n", o.runs);
 
-    std::vector<std::vector<Measurement>> runs(b.sides.size());
-    for (int r = 0; r < o.runs; ++r) {
+  // Sides and sizes take turns, so that a change in the machine's load
+  // touches them all alike.
+  std::vector<std::vector<std::vector<Measurement>>> runs(inputs.size(),
+                                                          std::vector<std::vector<Measurement>>(b.sides.size()));
+  for (int r = 0; r < o.runs; ++r) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
       for (std::size_t s = 0; s < b.sides.size(); ++s) {
-        auto m = spawnChild({b.name, std::to_string(s), input.path});
+        auto m = spawnChild({b.name, std::to_string(s), inputs[i].path});
         if (!m) {
           std::fprintf(stderr, "%s: side \"%s\" failed\n", b.name.c_str(), b.sides[s].name.c_str());
           return 1;
         }
-        runs[s].push_back(*m);
+        runs[i][s].push_back(*m);
       }
     }
+  }
 
+  const std::size_t first = rows.size();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const double bytes = static_cast<double>(std::filesystem::file_size(inputs[i].path));
+    if (inputs.size() > 1) say("  size %d:\n", b.sizes[i]);
     say("  %-40s %10s %10s %12s %14s\n", "side", "time", "MB/s", "peak RSS", "above idle");
     for (std::size_t s = 0; s < b.sides.size(); ++s) {
       std::vector<double> seconds, peaks;
       std::map<std::string, std::vector<double>> metrics;
-      for (const Measurement& m : runs[s]) {
+      for (const Measurement& m : runs[i][s]) {
         seconds.push_back(m.seconds);
         peaks.push_back(m.peakBytes);
         for (const auto& [k, v] : m.metrics) metrics[k].push_back(v);
       }
-      Row row{b.name, size, b.sides[s].name, b.sides[s].reference, median(seconds), median(peaks) - idle};
+      Row row{b.name, b.sizes[i], b.sides[s].name, b.sides[s].reference, median(seconds), median(peaks) - idle};
       say("  %-40s %8.3f s %10.1f %9.1f MB %11.1f MB\n", row.side.c_str(), row.seconds,
           megabytes(bytes) / row.seconds, megabytes(row.aboveIdle + idle), megabytes(row.aboveIdle));
       for (const auto& [k, v] : metrics) say("  %s: %s = %.6g\n", row.side.c_str(), k.c_str(), median(v));
       rows.push_back(row);
     }
-    say("  (an idle process of this program peaks at %.1f MB)\n", megabytes(idle));
   }
+  say("  (an idle process of this program peaks at %.1f MB)\n", megabytes(idle));
 
   // Link each row to its reference and to its smaller size.
   for (std::size_t i = first; i < rows.size(); ++i) {
@@ -229,6 +240,13 @@ void printTable(const std::deque<Row>& rows) {
 
 }  // namespace
 
+double Probe::cpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int runChild(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[2], "--idle") == 0) return 0;
   if (argc < 5) return 2;
@@ -238,10 +256,14 @@ int runChild(int argc, char** argv) {
     if (b.name != name || side >= b.sides.size()) continue;
     Probe probe;
     const auto begin = Probe::Clock::now();
+    const double cpuBegin = Probe::cpuSeconds();
     const bool ok = b.sides[side].run(argv[4], probe);
     const auto end = Probe::Clock::now();
-    const auto elapsed = probe.started_ && probe.stopped_ ? probe.end_ - probe.begin_ : end - begin;
+    const double cpuEnd = Probe::cpuSeconds();
+    const bool probed = probe.started_ && probe.stopped_;
+    const auto elapsed = probed ? probe.end_ - probe.begin_ : end - begin;
     std::printf("seconds %.9f\n", std::chrono::duration<double>(elapsed).count());
+    std::printf("metric cpu_seconds %.6f\n", probed ? probe.cpuEnd_ - probe.cpuBegin_ : cpuEnd - cpuBegin);
     for (const auto& [k, v] : probe.metrics_) std::printf("metric %s %.17g\n", k.c_str(), v);
     return ok ? 0 : 1;
   }

@@ -27,15 +27,27 @@ class Probe {
 public:
   // The timed part of the work is between start() and stop(); without
   // them, the whole run() is timed.
-  void start() { begin_ = Clock::now(); started_ = true; }
-  void stop() { end_ = Clock::now(); stopped_ = true; }
+  void start() {
+    begin_ = Clock::now();
+    cpuBegin_ = cpuSeconds();
+    started_ = true;
+  }
+  void stop() {
+    end_ = Clock::now();
+    cpuEnd_ = cpuSeconds();
+    stopped_ = true;
+  }
   // A number worth reporting besides time and memory (median of the runs).
   void metric(const std::string& name, double value) { metrics_[name] = value; }
 
 private:
   friend int runChild(int, char**);
   using Clock = std::chrono::steady_clock;
+  // Processor time of this process (user and system), which other load
+  // on the machine disturbs less than the time on the clock.
+  static double cpuSeconds();
   Clock::time_point begin_, end_;
+  double cpuBegin_ = 0, cpuEnd_ = 0;
   bool started_ = false, stopped_ = false;
   std::map<std::string, double> metrics_;
 };

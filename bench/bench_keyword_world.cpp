@@ -102,7 +102,7 @@ bench::Input writeWorld(const fs::path& folder, int count) {
   char record[1024];
   for (int i = 0; i < count; ++i) {
     const std::string kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
-    const std::string name = "c" + std::to_string(i);
+    const std::string name = std::string("c").append(std::to_string(i));
     std::snprintf(record, sizeof record,
                   "COMPONENT\n    OBJECT_NAME     %s\n    COMPONENT_NAME  %s\n    POSITION        %d.5 0 %d.25\n"
                   "    ROTATION        0 1 0 %.3f\nEND\n",

@@ -8,10 +8,14 @@ function(ovvrml_set_options target)
   if(OVVRML_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  if(OVVRML_SANITIZE)
+  if(OVVRML_SANITIZE OR OVVRML_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(OVVRML_FUZZ)
+    # Coverage feedback for libFuzzer in every library, not just the targets.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

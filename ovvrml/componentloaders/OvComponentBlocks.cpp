@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -236,10 +237,20 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
   if (count <= 0) return;
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
     parsingError("Component contains itself as a subcomponent");
+  // loading_ holds this component and those it is a subcomponent of.
+  if (loading_.size() > static_cast<std::size_t>(maxSubcomponentDepth)) {
+    static const std::string tooDeep =
+        "Subcomponents nested deeper than " + std::to_string(maxSubcomponentDepth) + " levels";
+    parsingError(tooDeep.c_str());
+  }
+  int& left = *subcomponentsLeft_.to;  // loadComponent opened a budget
+  if (count > left) parsingError("Too many subcomponents");
+  left -= count;
 
   OvComponentLoader loader(db, ".beh", ".cmp");
   loader.loading_ = loading_;
-  loader.geometryCache_.cache = geometryCache_.cache;  // the instances share this load's reads
+  loader.subcomponentsLeft_.to = subcomponentsLeft_.to;
+  loader.geometryCache_.to = geometryCache_.to;  // the instances share this load's reads
   for (int i = 0; i < count; ++i) {
     OvComponent* sub = loader.readComponent(subcomponentName(seed, i), file);
     // Every instance reads the same file: when one gives nothing, so would

@@ -25,6 +25,7 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
+  const SubcomponentBudget budget(*this, maxSubcomponents);
   const GeometryScope geometry(*this);
   return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
     OvComponent* result = readComponent(instance, componentName);
@@ -72,18 +73,27 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.cache);
+  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.to);
 }
 
 OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {
-  if (!loader_.geometryCache_.cache) {
+  if (!loader_.geometryCache_.to) {
     own_ = std::make_unique<OvGeometryCache>();
-    loader_.geometryCache_.cache = own_.get();
+    loader_.geometryCache_.to = own_.get();
   }
 }
 
 OvComponentLoader::GeometryScope::~GeometryScope() {
-  if (own_) loader_.geometryCache_.cache = nullptr;
+  if (own_) loader_.geometryCache_.to = nullptr;
+}
+
+OvComponentLoader::SubcomponentBudget::SubcomponentBudget(OvComponentLoader& loader, int limit)
+    : loader_(loader), left_(limit), own_(loader.subcomponentsLeft_.to == nullptr) {
+  if (own_) loader_.subcomponentsLeft_.to = &left_;
+}
+
+OvComponentLoader::SubcomponentBudget::~SubcomponentBudget() {
+  if (own_) loader_.subcomponentsLeft_.to = nullptr;
 }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {

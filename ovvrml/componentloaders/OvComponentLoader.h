@@ -37,6 +37,19 @@ public:
   OvComponentLoader& operator=(const OvComponentLoader&) = default;
 
   virtual ~OvComponentLoader();
+
+  // One component load makes at most this many subcomponents, at every
+  // depth together, and one world load at most maxWorldSubcomponents:
+  // SUBCOMPONENT blocks that ask for more are a parsing error ("Too many
+  // subcomponents"), so a large COUNT cannot keep a load busy for hours or
+  // fill the memory.
+  static constexpr int maxSubcomponents = 10000;
+  static constexpr int maxWorldSubcomponents = 100000;
+  // Subcomponents nest at most this deep; deeper is a parsing error
+  // ("Subcomponents nested deeper than 100 levels"): each level is read by
+  // a loader of its own, so the depth must not depend on the files.
+  static constexpr int maxSubcomponentDepth = 100;
+
   // The GEOMETRY value of the last COMPONENT block this loader read, or "".
   virtual const RWCString& lastGeometryFile() const;
   // The behavior behaviorName as defined in the library file libraryFile,
@@ -77,6 +90,23 @@ public:
   private:
     OvComponentLoader& loader_;
     std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+  };
+
+  // While a SubcomponentBudget lives, the loads through this loader make at
+  // most `limit` subcomponents in all. loadComponent opens one of
+  // maxSubcomponents; a world loader one of maxWorldSubcomponents for the
+  // whole world. A budget opened while another is open adds nothing.
+  class SubcomponentBudget {
+  public:
+    SubcomponentBudget(OvComponentLoader& loader, int limit);
+    ~SubcomponentBudget();
+    SubcomponentBudget(const SubcomponentBudget&) = delete;
+    SubcomponentBudget& operator=(const SubcomponentBudget&) = delete;
+
+  private:
+    OvComponentLoader& loader_;
+    int left_;
+    bool own_;  // false when a budget was open already
   };
 
 protected:
@@ -152,16 +182,20 @@ private:
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
   int lineCount_ = 0;
-  // The cache of the scope that is open, if any. A loader made or
-  // assigned from another has none: the scope belongs to the original.
-  struct ScopeCache {
-    OvGeometryCache* cache = nullptr;
-    ScopeCache() = default;
-    ScopeCache(const ScopeCache&) {}
-    ScopeCache& operator=(const ScopeCache&) {
-      cache = nullptr;
+  // What a scope that is open lends the loader (and the loaders of its
+  // SUBCOMPONENT blocks). A loader made or assigned from another has
+  // nothing: the scope belongs to the original.
+  template <class T>
+  struct ScopeLink {
+    T* to = nullptr;
+    ScopeLink() = default;
+    ScopeLink(const ScopeLink&) {}
+    ScopeLink& operator=(const ScopeLink&) {
+      to = nullptr;
       return *this;
     }
   };
-  ScopeCache geometryCache_;
+  ScopeLink<OvGeometryCache> geometryCache_;
+  // How many subcomponents the loads may still make.
+  ScopeLink<int> subcomponentsLeft_;
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -108,10 +110,85 @@ static_assert(std::adjacent_find(byName.begin(), byName.end(),
 
 }  // namespace
 
-SoNode* SceneBuilder::createNode(const V2L_Node& node) {
+namespace {
+
+SoNode* build(const V2L_Node& node) {
   const std::string_view name = node.type().name().view();
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(node);
   return createComponent(node);
+}
+
+// The nodes that the outermost createNode call in progress has built from
+// DEF'd parsed nodes. A node used again (USE) in the same PROTO context is
+// built once and shared, as VRML means it; building it anew for each use
+// would let a small file of USEs of USEs grow the build exponentially.
+class SharedNodes {
+public:
+  SharedNodes() : outermost_(current_ == nullptr) {
+    if (outermost_) current_ = this;
+  }
+  ~SharedNodes() {
+    if (!outermost_) return;
+    for (auto& [parsed, uses] : built_)
+      for (Use& use : uses) use.node->unref();
+    current_ = nullptr;
+  }
+  SharedNodes(const SharedNodes&) = delete;
+  SharedNodes& operator=(const SharedNodes&) = delete;
+
+  // The node built from `parsed` in its present context, with a reference
+  // for the caller, or null.
+  static SoNode* find(const V2L_Node& parsed) {
+    const auto it = current_->built_.find(&parsed);
+    if (it == current_->built_.end()) return nullptr;
+    const Context context = contextOf(parsed);
+    for (const Use& use : it->second) {
+      if (use.context == context) {
+        use.node->ref();
+        return use.node;
+      }
+    }
+    return nullptr;
+  }
+  static void keep(const V2L_Node& parsed, SoNode* node) {
+    node->ref();
+    current_->built_[&parsed].push_back({contextOf(parsed), node});
+  }
+
+private:
+  // The PROTO instances whose IS fields a node answers from, innermost
+  // first (bounded: interfaces bound in a circle would never end).
+  using Context = std::vector<const V2L_Node*>;
+  static Context contextOf(const V2L_Node& parsed) {
+    constexpr std::size_t longest = 4096;
+    Context context;
+    for (const V2L_Node* i = parsed.intface(); i && context.size() < longest; i = i->intface()) context.push_back(i);
+    return context;
+  }
+  struct Use {
+    Context context;
+    SoNode* node;  // holds a reference
+  };
+
+  bool outermost_;
+  std::unordered_map<const V2L_Node*, std::vector<Use>> built_;
+  static thread_local SharedNodes* current_;
+};
+
+thread_local SharedNodes* SharedNodes::current_ = nullptr;
+
+}  // namespace
+
+SoNode* SceneBuilder::createNode(const V2L_Node& node) {
+  const SharedNodes scope;
+  // Only a DEF'd node can be used again.
+  const bool shareable = !node.name().empty();
+  if (shareable) {
+    if (SoNode* shared = SharedNodes::find(node)) return shared;
+  }
+  SoNode* built = build(node);
+  if (built && shareable) SharedNodes::keep(node, built);
+  return built;
 }

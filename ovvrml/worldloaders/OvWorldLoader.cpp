@@ -53,8 +53,10 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
   lineNumber = 0;
   line = "";
   token = "";
-  // The components of the world share their geometry reads.
+  // The components of the world share their geometry reads, and one
+  // budget of subcomponents.
   const OvComponentLoader::GeometryScope geometry(*componentLoader);
+  const OvComponentLoader::SubcomponentBudget budget(*componentLoader, OvComponentLoader::maxWorldSubcomponents);
   return ovRunKeywordLoad(0, [&] {
     readRecords(in);
     return 1;

@@ -29,8 +29,13 @@ bool readFd(int fd, std::string& out, std::size_t limit) {
   return true;
 }
 
+// Opens a file for reading without waiting: a pipe or a device named by a
+// file (or an EXTERNPROTO) must not block the reader before the check that
+// it is a regular file.
+int openForReading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
+
 bool readFile(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(path.c_str());
   if (fd < 0) return false;
   const bool ok = readFd(fd, out, static_cast<std::size_t>(-1));
   ::close(fd);
@@ -117,7 +122,7 @@ V2L_Input::~V2L_Input() { closeAll(); }
 
 int V2L_Input::open(const Std_CString& path) {
   closeAll();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(path.c_str());
   if (fd < 0) return 0;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -27,7 +27,7 @@ const V2L_Field* givenOrDefault(const V2L_Node& node, const V2L_Declaration* dec
 }
 
 // Follows IS bindings from `field` of `node` through the interface nodes.
-const V2L_Field* resolve(const V2L_Node* node, const V2L_Field* field) {
+const V2L_Field* follow(const V2L_Node* node, const V2L_Field* field) {
   for (int hops = 0; const V2L_Declaration* target = V2L_Tree::isTarget(*field); ++hops) {
     const V2L_Node* iface = node->intface();
     if (!iface || hops == maxInterfaceHops) return &target->value;
@@ -36,6 +36,15 @@ const V2L_Field* resolve(const V2L_Node* node, const V2L_Field* field) {
     field = givenOrDefault(*iface, decl);
     node = iface;
   }
+  return field;
+}
+
+// The node's field for `decl`. A field joined with IS keeps its own name
+// and takes the value it answers with from the interface bound now.
+V2L_Field* resolve(const V2L_Node& node, const V2L_Declaration* decl) {
+  // Given fields live in the node's own (non-const) arena array.
+  auto* field = const_cast<V2L_Field*>(givenOrDefault(node, decl));
+  if (V2L_Tree::isTarget(*field)) V2L_Tree::value(*field) = follow(&node, field)->value();
   return field;
 }
 }  // namespace
@@ -71,7 +80,7 @@ V2L_Field* V2L_Node::lookup(std::string_view name) const {
   const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
   if (!decl || !decl->isField()) return nullptr;
   // Fields are handed out non-const by the contract; callers only read them.
-  return const_cast<V2L_Field*>(resolve(this, givenOrDefault(*this, decl)));
+  return resolve(*this, decl);
 }
 
 bool V2L_Node::isGiven(std::string_view name) const {
@@ -89,7 +98,7 @@ const Std_List<V2L_Field*>& V2L_Node::fields() const {
   // Rebuilt on each call: IS fields answer from the interface bound now.
   fieldList_->clear();
   for (const V2L_Declaration* decl : decls) {
-    if (decl->isField()) fieldList_->append(const_cast<V2L_Field*>(resolve(this, givenOrDefault(*this, decl))));
+    if (decl->isField()) fieldList_->append(resolve(*this, decl));
   }
   return *fieldList_;
 }

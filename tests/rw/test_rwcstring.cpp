@@ -62,6 +62,10 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
+// By name: GoogleTest would otherwise print the bytes of the case, padding
+// included, which memory checkers rightly call uninitialised.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadLine, GivesLinesWithoutTheirEnds) {

@@ -1,9 +1,12 @@
 // Compile-time and value facts of the parse-tree contract that callers rely on.
+#include "v2l/ParseHelpers.h"
 #include "v2l/V2L_Loader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 #include <type_traits>
 
 static_assert(V2L_Field::SFBool == 271 && V2L_Field::SFVec3f == 281);
@@ -29,4 +32,28 @@ TEST(V2L_Values, AnswerDoubles) {
   const V2L_SFImage image(2, 1, 3, pixels);
   EXPECT_EQ(image.byteCount(), 6u);
   EXPECT_EQ(image.bytes()[5], 6);
+}
+
+// A field joined with IS is still the body node's own field: its name and
+// type are those it has in the body; only the value comes from the
+// interface, as bound when the field is looked up.
+TEST(V2L_Node, IsFieldKeepsItsOwnName) {
+  auto p = v2ltest::parseBody(
+      "PROTO P [ field SFVec3f where 1 2 3 field MFNode stuff [] ] {"
+      "  Transform { translation IS where children IS stuff } }\n"
+      "DEF A P { where 4 5 6 } DEF B P {}");
+  ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
+  const V2L_Node* body = p->node(0).type().nodes().front();
+  for (const V2L_Node* instance : {&p->node(0), &p->node(1), static_cast<const V2L_Node*>(nullptr)}) {
+    body->setInterface(instance);
+    const V2L_Field* translation = body->field("translation");
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(translation->name(), "translation");
+    EXPECT_EQ(translation->type(), V2L_Field::SFVec3f);
+    EXPECT_EQ(v2ltest::describe(translation), instance == &p->node(0) ? "4 5 6" : "1 2 3");
+    std::vector<std::string> names;
+    for (const V2L_Field* f : body->fields()) names.emplace_back(f->name().view());
+    EXPECT_EQ(names, (std::vector<std::string>{"center", "children", "rotation", "scale", "scaleOrientation",
+                                               "translation", "bboxCenter", "bboxSize"}));
+  }
 }
