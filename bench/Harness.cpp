@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <sstream>
 
@@ -87,6 +88,44 @@ std::optional<Measurement> spawnChild(const std::vector<std::string>& args) {
 
 double megabytes(double bytes) { return bytes / 1e6; }
 
+// Writes one input in a process of its own. Preparing may load a whole
+// world, and this process must stay small: Linux counts the memory of the
+// process that posix_spawn runs a side from in the side's peak (the child
+// shares it until it executes the program).
+std::optional<Input> prepareApart(const Benchmark& b, const std::filesystem::path& folder, int size) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(out[0]);
+    close(out[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    close(out[0]);
+    int status = 0;
+    try {
+      const Input input = b.prepare(folder, size);
+      const std::string text = input.path + '\n' + input.description;
+      status = write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", b.name.c_str(), e.what());
+      status = 1;
+    }
+    _exit(status);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  const std::size_t newline = text.find('\n');
+  if (newline == std::string::npos) return std::nullopt;
+  return Input{text.substr(0, newline), text.substr(newline + 1)};
+}
+
 struct Options {
   int runs = 5;
   bool keep = false;
@@ -149,7 +188,12 @@ int measure(const Benchmark& b, const Options& o, const std::filesystem::path& f
   for (const int size : b.sizes) {
     const std::filesystem::path sized = folder / (b.name + (size ? "-" + std::to_string(size) : ""));
     std::filesystem::create_directories(sized);
-    inputs.push_back(b.prepare(sized, size));
+    std::optional<Input> prepared = prepareApart(b, sized, size);
+    if (!prepared) {
+      std::fprintf(stderr, "%s: cannot write the input of size %d\n", b.name.c_str(), size);
+      return 1;
+    }
+    inputs.push_back(std::move(*prepared));
     const Input& input = inputs.back();
     say("  input: %s, %.1f MB (%s)\n", input.path.c_str(),
         megabytes(static_cast<double>(std::filesystem::file_size(input.path))), input.description.c_str());

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,11 +20,9 @@ namespace {
 
 constexpr int side = 1000;  // points per grid row: side * side points
 
-}  // namespace
-
-// A height field of side x side points and one quad per cell.
-Input writeMesh(const std::filesystem::path& folder, int /*size: one mesh*/) {
-  const std::string path = (folder / "mesh.wrl").string();
+// A height field of side x side points and one quad per cell, then
+// smallShapes small shapes of four kinds, each placed and coloured.
+Input writeMeshFile(const std::string& path, int smallShapes) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!f) throw std::runtime_error("cannot write " + path);
   std::string buf;
@@ -70,9 +69,41 @@ Input writeMesh(const std::filesystem::path& folder, int /*size: one mesh*/) {
     if (buf.size() > (1 << 19)) flush();
   }
   buf += "      ]\n    }\n  }\n}\n";
+  static constexpr const char* shapes[] = {
+      "Box { size 0.2 0.1 0.3 }",
+      "Sphere { radius 0.1 }",
+      "Cylinder { radius 0.05 height 0.4 }",
+      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 0.2 0 0, 0 0.2 0, 0 0 0.2 ] }\n"
+      "      coordIndex [ 0 2 1 -1, 0 1 3 -1, 0 3 2 -1, 1 2 3 -1 ] }",
+  };
+  for (int i = 0; i < smallShapes; ++i) {
+    buf += "Transform {\n  translation ";
+    number(static_cast<float>(i % 40) * 0.25f, 2);
+    buf += " 1 ";
+    number(static_cast<float>(i / 40) * 0.25f, 2);
+    buf += "\n  children Shape {\n    appearance Appearance { material Material { diffuseColor ";
+    number(static_cast<float>(i % 7) / 7, 3);
+    buf += " 0.5 ";
+    number(static_cast<float>(i % 11) / 11, 3);
+    buf += " } }\n    geometry ";
+    buf += shapes[i % std::size(shapes)];
+    buf += "\n  }\n}\n";
+  }
   flush();
-  return {path, std::to_string(side * side) + " points, " + std::to_string((side - 1) * (side - 1)) +
-                    " quads in one IndexedFaceSet"};
+  std::string description = std::to_string(side * side) + " points, " + std::to_string((side - 1) * (side - 1)) +
+                            " quads in one IndexedFaceSet";
+  if (smallShapes) description += ", and " + std::to_string(smallShapes) + " small shapes";
+  return {path, description};
+}
+
+}  // namespace
+
+Input writeMesh(const std::filesystem::path& folder, int /*size: one mesh*/) {
+  return writeMeshFile((folder / "mesh.wrl").string(), 0);
+}
+
+Input writeMeshWorld(const std::filesystem::path& folder, int /*size: one world*/) {
+  return writeMeshFile((folder / "world.wrl").string(), 1000);
 }
 
 bool readWithCoin(const std::string& path, bench::Probe& probe) {

@@ -96,6 +96,7 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
 
   ComponentFactory::init(db, nullptr);
   ComponentFactory* factory = ComponentFactory::getFactory();
+  const ComponentFactory::GeometryScope geometry(*factory);
 
   Std_List<V2L_Node*> nodes;
   V2L_Input input;

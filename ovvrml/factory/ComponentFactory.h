@@ -16,10 +16,12 @@
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class OvComponent;
+class OvGeometryCache;
 class OvComponentDB;
 class OvComponentLoader;
 class SoVRMLTransform;
@@ -44,6 +46,23 @@ public:
   static ComponentFactory* getFactory();
 
   ComponentFactory& operator=(const ComponentFactory&) = default;
+
+  // While a GeometryScope lives, createComponentFromIvFile reads each
+  // Inventor file once and gives every component a copy of what it read
+  // (see OvGeometryCache): a world places many instances of a few
+  // components. The VRML loaders open one for each load, after init(). A
+  // scope opened while another is open leaves that one in place.
+  class GeometryScope {
+  public:
+    explicit GeometryScope(ComponentFactory& factory);
+    ~GeometryScope();
+    GeometryScope(const GeometryScope&) = delete;
+    GeometryScope& operator=(const GeometryScope&) = delete;
+
+  private:
+    ComponentFactory& factory_;
+    std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+  };
 
   // The database and the component loader that init() gave.
   OvComponentDB* getDatabase() const { return db_; }
@@ -118,4 +137,6 @@ private:
   // The VRML geometry files being read, outermost first: a file whose parts
   // hold a component of that same geometry would be read without end.
   std::vector<std::string> geometryReads_;
+  // The cache of the open GeometryScope; null when none is open.
+  OvGeometryCache* geometryCache_ = nullptr;
 };

@@ -312,6 +312,7 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   ComponentFactory::init(db, nullptr);
+  const ComponentFactory::GeometryScope geometry(*ComponentFactory::getFactory());
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
   V2L_Input input;

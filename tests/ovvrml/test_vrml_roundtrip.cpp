@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,34 @@ TEST_F(RoundTrip, VrmlWorldComesBackEqual) {
   ASSERT_EQ(db.getNumComponents(), 6) << describeDatabase(db);
   saveAndLoad(out / "toolset");
   EXPECT_EQ(databaseDifference(db, loaded), "");
+}
+
+TEST_F(RoundTrip, InstancesOfOneInventorGeometryGetGraphsOfTheirOwn) {
+  // A world load reads each geometry file once: the three legs of the
+  // table get a copy each, and the next load reads the file again.
+  loadKeywordWorld("lobby.wld");
+  saveAndLoad(out / "toolset");
+  const OvComponent* table = loaded.getComponent("table1");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->getNumItems(), 3);
+  std::vector<SoNode*> legs;
+  for (int i = 0; i < 3; ++i) {
+    SoGroup* geometry = static_cast<OvComponent*>(table->getItem(i))->getGeometry();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->getNumChildren(), 1);
+    EXPECT_STREQ(geometry->getChild(0)->getName().getString(), "leg") << "names are kept";
+    for (SoNode* other : legs) EXPECT_NE(geometry->getChild(0), other);
+    legs.push_back(geometry->getChild(0));
+  }
+  write("geometry/leggeom.iv", "#Inventor V2.1 ascii\n\nDEF post Separator { Cube { } }\n");
+  OvComponentDB again;
+  again.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rollAction", "rockAction"});
+  ASSERT_EQ(OvVrmlWorldLoader(&again, ".wrl").loadWorldFile(RWCString((out / "toolset" / "world.wrl").string())), 1);
+  const OvComponent* table2 = again.getComponent("table1");
+  ASSERT_NE(table2, nullptr);
+  ASSERT_EQ(table2->getNumItems(), 3);
+  EXPECT_STREQ(static_cast<OvComponent*>(table2->getItem(0))->getGeometry()->getChild(0)->getName().getString(),
+               "post");
 }
 
 TEST_F(RoundTrip, ComponentComesBackThroughItsImplementationFile) {
