@@ -76,17 +76,6 @@ OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, co
   return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.to);
 }
 
-OvComponentLoader::GeometryScope::GeometryScope(OvComponentLoader& loader) : loader_(loader) {
-  if (!loader_.geometryCache_.to) {
-    own_ = std::make_unique<OvGeometryCache>();
-    loader_.geometryCache_.to = own_.get();
-  }
-}
-
-OvComponentLoader::GeometryScope::~GeometryScope() {
-  if (own_) loader_.geometryCache_.to = nullptr;
-}
-
 OvComponentLoader::SubcomponentBudget::SubcomponentBudget(OvComponentLoader& loader, int limit)
     : loader_(loader), left_(limit), own_(loader.subcomponentsLeft_.to == nullptr) {
   if (own_) loader_.subcomponentsLeft_.to = &left_;

@@ -12,6 +12,7 @@
 // released. Inside a world load the error abandons the world load.
 
 #include "componentloaders/OvComponentKeywords.h"
+#include "componentloaders/OvGeometryCache.h"
 #include "ovcp/OvBehavior.h"
 #include "ovcp/OvRef.h"
 #include "rw/RWCString.h"
@@ -25,7 +26,6 @@
 
 class OvComponent;
 class OvComponentDB;
-class OvGeometryCache;
 class OvKeywordReader;
 
 class OvComponentLoader {
@@ -80,16 +80,9 @@ public:
   // (see OvGeometryCache). loadComponent opens one for itself and its
   // subcomponents; a world loader opens one for the whole world. A scope
   // opened while another is open adds nothing.
-  class GeometryScope {
+  class GeometryScope : public OvGeometryScope {
   public:
-    explicit GeometryScope(OvComponentLoader& loader);
-    ~GeometryScope();
-    GeometryScope(const GeometryScope&) = delete;
-    GeometryScope& operator=(const GeometryScope&) = delete;
-
-  private:
-    OvComponentLoader& loader_;
-    std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+    explicit GeometryScope(OvComponentLoader& loader) : OvGeometryScope(loader.geometryCache_.to) {}
   };
 
   // While a SubcomponentBudget lives, the loads through this loader make at

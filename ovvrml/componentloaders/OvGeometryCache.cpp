@@ -10,3 +10,14 @@ OvRef<SoNode> OvGeometryCache::read(const char* path) {
   // shared, as a read does; connections inside it are copied too.
   return file->second ? OvRef<SoNode>(file->second->copy(TRUE)) : OvRef<SoNode>();
 }
+
+OvGeometryScope::OvGeometryScope(OvGeometryCache*& slot) : slot_(slot) {
+  if (!slot_) {
+    own_ = std::make_unique<OvGeometryCache>();
+    slot_ = own_.get();
+  }
+}
+
+OvGeometryScope::~OvGeometryScope() {
+  if (own_) slot_ = nullptr;
+}

@@ -12,6 +12,7 @@
 
 #include <Inventor/nodes/SoNode.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -27,4 +28,18 @@ public:
 
 private:
   std::unordered_map<std::string, OvRef<SoNode>> files_;  // as read; null when unreadable
+};
+
+// Opens a cache in `slot` for as long as it lives; a scope opened while
+// `slot` holds one already leaves that one in place and adds nothing.
+class OvGeometryScope {
+public:
+  explicit OvGeometryScope(OvGeometryCache*& slot);
+  ~OvGeometryScope();
+  OvGeometryScope(const OvGeometryScope&) = delete;
+  OvGeometryScope& operator=(const OvGeometryScope&) = delete;
+
+private:
+  OvGeometryCache*& slot_;
+  std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
 };

@@ -3,7 +3,6 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "componentloaders/OvGeometryCache.h"
 #include "componentloaders/OvInventorComponent.h"
 #include "factory/internal/ParsedValues.h"
 #include "handles/convertField.h"
@@ -167,17 +166,6 @@ void ComponentFactory::fillComponent(const V2L_Node& node, OvComponent& componen
 OvComponent* ComponentFactory::createComponentFromIvFile(const char* name, const char* typeName, const char* path,
                                                          OvComponentDB* db) {
   return ovReadInventorComponent(name, typeName, path, db, geometryCache_);
-}
-
-ComponentFactory::GeometryScope::GeometryScope(ComponentFactory& factory) : factory_(factory) {
-  if (!factory_.geometryCache_) {
-    own_ = std::make_unique<OvGeometryCache>();
-    factory_.geometryCache_ = own_.get();
-  }
-}
-
-ComponentFactory::GeometryScope::~GeometryScope() {
-  if (own_) factory_.geometryCache_ = nullptr;
 }
 
 OvComponent* ComponentFactory::createComponentFromWrlFile(const char* name, const char* typeName, const char* path,

@@ -12,16 +12,15 @@
 // know is an error that the builders throw as `geometryNotInRegistry` (a
 // const char*): the component concerned is not built.
 
+#include "componentloaders/OvGeometryCache.h"
 #include "rw/RWCString.h"
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 class OvComponent;
-class OvGeometryCache;
 class OvComponentDB;
 class OvComponentLoader;
 class SoVRMLTransform;
@@ -52,16 +51,9 @@ public:
   // (see OvGeometryCache): a world places many instances of a few
   // components. The VRML loaders open one for each load, after init(). A
   // scope opened while another is open leaves that one in place.
-  class GeometryScope {
+  class GeometryScope : public OvGeometryScope {
   public:
-    explicit GeometryScope(ComponentFactory& factory);
-    ~GeometryScope();
-    GeometryScope(const GeometryScope&) = delete;
-    GeometryScope& operator=(const GeometryScope&) = delete;
-
-  private:
-    ComponentFactory& factory_;
-    std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
+    explicit GeometryScope(ComponentFactory& factory) : OvGeometryScope(factory.geometryCache_) {}
   };
 
   // The database and the component loader that init() gave.
