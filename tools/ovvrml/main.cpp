@@ -1,0 +1,50 @@
+// ovvrml: loads, inspects, converts and checks the toolset's worlds,
+// components and behavior libraries. Results go to standard output,
+// messages to standard error; the exit status is 0 on success, 1 when a
+// file failed and 2 for a bad command line.
+
+#include "Commands.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  CLI::App app{"Loads, inspects, converts and checks VRML 2.0 and keyword worlds and components.",
+               "ovvrml"};
+  app.set_version_flag("--version", "ovvrml " OVVRML_VERSION);
+  app.require_subcommand(1);
+  // The common options may come after the subcommand too.
+  app.fallthrough();
+
+  GlobalOptions options;
+  app.add_option("--registry", options.registry,
+                 "The registry folder (default: a \"registry\" folder beside the input)")
+      ->check(CLI::ExistingDirectory);
+  app.add_flag("--accept-behaviors", options.acceptBehaviors,
+               "Accept every behavior module and callback (none are registered in this program)");
+  app.add_flag("-q,--quiet", options.quiet, "No progress line and no notes; problems are still reported");
+
+  CommandRun run;
+  for (const AddCommand add : allCommands()) add(app, options, run);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "ovvrml: " << e.what() << "\n"
+              << "Run 'ovvrml --help' for the commands and options.\n";
+    return exitUsage;
+  }
+
+  try {
+    return run ? run() : exitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "ovvrml: " << e.what() << "\n";
+    return exitFailure;
+  }
+}
