@@ -37,6 +37,7 @@ struct Outcome {
   bool ok = true;
   int line = 0;
   std::string messages;
+  std::string token;  // the last token a keyword world load read
 };
 
 // The line that a stream stopped in: the last one it read.
@@ -89,6 +90,7 @@ class WorldFileCheck : public OvWorldLoader {
 public:
   explicit WorldFileCheck(OvComponentDB* database) : OvWorldLoader(database, ".wld") {}
   int lastLine() const { return lineNumber; }
+  const RWCString& lastToken() const { return token; }
 };
 
 Outcome checkKeywordWorld(Session& session, const fs::path& file) {
@@ -97,7 +99,10 @@ Outcome checkKeywordWorld(Session& session, const fs::path& file) {
   const ConsoleCapture console;
   outcome.ok = loader.loadWorldFile(RWCString(file.string())) == 1;
   outcome.messages = console.text();
-  if (!outcome.ok) outcome.line = loader.lastLine();
+  if (!outcome.ok) {
+    outcome.line = loader.lastLine();
+    outcome.token = loader.lastToken().str();
+  }
   return outcome;
 }
 
@@ -173,16 +178,33 @@ Outcome parseVrml(const fs::path& file) {
   return outcome;
 }
 
-// Writes the library's lines of a problem, each naming the file (and the
-// line when known) unless it names its place already ("file:line:col:").
-void report(const fs::path& file, const Outcome& outcome, bool acceptBehaviors) {
-  const std::string where = shown(file) + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": ";
-  std::istringstream lines(outcome.messages.empty() ? std::string("could not be read\n") : outcome.messages);
+// The library's report of a problem as "error:" lines, without the
+// parts that the file name and line say better: the world loader's header
+// and "line N, token" line, the "====>" and "ERROR" marks.
+std::vector<std::string> problemLines(const Outcome& outcome) {
+  std::vector<std::string> texts;
+  std::istringstream lines(outcome.messages);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) continue;
     std::string text = line.substr(start);
     if (text.starts_with("====> ")) text.erase(0, 6);
+    if (text.starts_with("****ERROR**** World Loader-Parsing error") || text.starts_with("line ")) continue;
+    for (const std::string_view mark : {"****ERROR**** ", "**** ERROR **** "})
+      if (text.starts_with(mark)) text.erase(0, mark.size());
+    texts.push_back(text);
+  }
+  if (texts.empty())
+    texts.push_back(outcome.token.empty() ? std::string("could not be read")
+                                          : "unexpected \"" + outcome.token + "\"");
+  return texts;
+}
+
+// Each problem line names the file (and the line when known), unless it
+// names its place already (the VRML parser's "file:line:col: error:").
+void report(const fs::path& file, const Outcome& outcome, bool acceptBehaviors) {
+  const std::string where = shown(file) + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": ";
+  for (const std::string& text : problemLines(outcome)) {
     if (text.find(": error: ") != std::string::npos) {
       std::cerr << text << "\n";
     } else {
@@ -198,8 +220,8 @@ bool checkFile(const GlobalOptions& options, const fs::path& file) {
   const FileKind kind = fileKind(file);
   std::vector<Outcome> problems;
   switch (kind) {
-    case FileKind::missing: problems.push_back({false, 0, "no such file\n"}); break;
-    case FileKind::unknown: problems.push_back({false, 0, "neither VRML nor a keyword file\n"}); break;
+    case FileKind::missing: problems.push_back({false, 0, "no such file\n", {}}); break;
+    case FileKind::unknown: problems.push_back({false, 0, "neither VRML nor a keyword file\n", {}}); break;
     default: {
       session.useRegistryFor(file);
       Outcome outcome;

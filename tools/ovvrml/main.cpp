@@ -7,6 +7,29 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+// The first word of the command line that is neither an option nor an
+// option's value, when no subcommand has that name; "" otherwise. CLI11
+// would only say that a subcommand is required.
+std::string_view unknownCommand(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--registry") {
+      ++i;
+      continue;
+    }
+    if (word.starts_with("-")) continue;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      if (sub->check_name(std::string(word))) return {};
+    return word;
+  }
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Loads, inspects, converts and checks VRML 2.0 and keyword worlds and components.",
@@ -36,8 +59,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "ovvrml: " << e.what() << "\n"
-              << "Run 'ovvrml --help' for the commands and options.\n";
+    if (const std::string_view word = unknownCommand(app, argc, argv); !word.empty())
+      std::cerr << "ovvrml: unknown command '" << word << "'\n";
+    else
+      std::cerr << "ovvrml: " << e.what() << "\n";
+    std::cerr << "Run 'ovvrml --help' for the commands and options.\n";
     return exitUsage;
   }
 
