@@ -2,8 +2,6 @@
 // Runs the built ovvrml program as a user would, in a folder of its own,
 // and gives its exit status, standard output and standard error.
 
-#include "ovcp/OvPlatform.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,8 +68,6 @@ inline Outcome runProgram(const std::vector<std::string>& args, const fs::path& 
 
 class Program : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { OvPlatform::init(); }
-
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();

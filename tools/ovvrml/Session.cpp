@@ -149,8 +149,9 @@ ProgressLine::ProgressLine(const fs::path& file, bool enabled) {
   if (!enabled || !::isatty(STDERR_FILENO)) return;
   std::error_code error;
   const auto bytes = fs::file_size(file, error);
-  const std::string label = "ovvrml: loading " + file.filename().string() +
-                            (error ? std::string() : " (" + std::to_string(bytes / 1024) + " KB)");
+  char size[32] = "";
+  if (!error) std::snprintf(size, sizeof size, " (%.1f MB)", static_cast<double>(bytes) / 1e6);
+  const std::string label = "ovvrml: loading " + file.filename().string() + size;
   thread_ = std::jthread([label](std::stop_token stop) {
     std::mutex mutex;
     std::condition_variable_any wake;

@@ -5,6 +5,8 @@
 
 #include "Commands.h"
 
+#include "ovcp/OvPlatform.h"
+
 #include <exception>
 #include <iostream>
 #include <string_view>
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
     return exitUsage;
   }
 
+  // Coin's own memory goes back at the end, so that leak checkers of
+  // programs that run ovvrml see only what is lost.
+  struct PlatformEnd {
+    ~PlatformEnd() { OvPlatform::finish(); }
+  } const platformEnd;
   try {
     return run ? run() : exitUsage;
   } catch (const std::exception& e) {
