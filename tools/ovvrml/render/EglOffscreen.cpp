@@ -5,6 +5,7 @@
 #include <Inventor/C/glue/gl.h>
 #include <Inventor/errors/SoDebugError.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -127,6 +128,11 @@ std::string eglFailure(std::string_view what) {
 
 }  // namespace
 
+// Coin 4.0 never frees the GL function table it makes for each context
+// (one per picture, a few kilobytes); LeakSanitizer would fail every run
+// of a sanitized program that renders.
+extern "C" const char* __lsan_default_suppressions() { return "leak:cc_glglue_instance\n"; }
+
 namespace ovvrml::render {
 
 EglOffscreen::EglOffscreen() {
@@ -182,7 +188,9 @@ EglOffscreen::~EglOffscreen() {
   SoDebugError::setHandlerCallback(filter.next, filter.nextData);
   filter = {};
   eglMakeCurrent(installed.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglTerminate(installed.display);
+  // The display is not terminated: EGL gives the same display to the next
+  // caller anyway (initializing it again is harmless), and Mesa's
+  // eglTerminate lets go of driver state without freeing it.
   eglReleaseThread();
   installed = {};
 }
