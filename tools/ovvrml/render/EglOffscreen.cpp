@@ -22,9 +22,10 @@ struct Display {
 Display installed;
 
 // What Coin is handed as a context. Coin 4.0 reads a few bytes of it as if
-// it were Coin's own GLX context structure (at an offset of 64 bytes), so
-// the object starts with zeros that such a read finds harmless: without
-// them valgrind reports an invalid read. 128 bytes cover what it reads.
+// it were Coin's own GLX context structure (glxglue_context_pbuffer_max,
+// at an offset of 64 bytes, when it sizes its tiles), so the object starts
+// with zeros that such a read finds harmless: without them valgrind
+// reports an invalid read. 128 bytes cover what it reads.
 struct Context {
   unsigned char readByCoin[128] = {};
   EGLContext context = EGL_NO_CONTEXT;
