@@ -32,6 +32,17 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::string banner() { return fileBanner; }
 
+// The world file's first lines for the world Lobby, version 2.
+std::string lobbyHeader() {
+  return "#VRML V2.0 utf8 #Orvane World\n\n" + banner() +
+         "\n"
+         "WorldInfo {\n"
+         "  title     \"Lobby\"\n"
+         "  info      \"2\"\n"
+         "}\n"
+         "\n";
+}
+
 const std::string chairInfo =
     "WorldInfo {\n"
     "  title     \"Chair.arl\"\n"
@@ -115,23 +126,34 @@ TEST_F(FileText, ImplementationFileDeclaresTheComponentFileBesideItAndMakesOneIn
 
 TEST_F(FileText, DescriptorAndStreamFormsWriteWhatTheNamedFormWrites) {
   OvComponent* c = chair();
-  components.saveComponent(RWCString((out / "named.wrl").string()), *c);
-  {
-    const int fd = ::open((out / "fd.wrl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const auto toDescriptor = [&](const char* name, const auto& save) {
+    const int fd = ::open((out / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    components.saveComponent(fd, *c, RWCString((out / "named.wrl").string()));
+    save(fd);
     ::close(fd);
-  }
+  };
+  components.saveComponent(RWCString((out / "named.wrl").string()), *c);
+  toDescriptor("fd.wrl", [&](int fd) { components.saveComponent(fd, *c, RWCString((out / "named.wrl").string())); });
   EXPECT_EQ(readFile(out / "fd.wrl"), readFile(out / "named.wrl"));
+  {
+    // The stream form leaves the component file open for the caller and
+    // completes the implementation file.
+    fs::create_directories(out / "stream");
+    ovofstream stream(RWCString((out / "stream.wrl").string()));
+    components.saveComponent(stream, *c, RWCString((out / "stream" / "named.wrl.i").string()));
+    EXPECT_EQ(readFile(out / "stream" / "named.wrl.i"), readFile(out / "named.wrl.i"));
+    stream << "# more";
+  }
+  EXPECT_EQ(readFile(out / "stream.wrl"), readFile(out / "named.wrl") + "# more");
 
   components.saveComponentAsVrml(RWCString((out / "exported.wrl").string()), *c);
-  {
-    const int fd = ::open((out / "exported-fd.wrl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    components.saveComponentAsVrml(fd, *c);
-    ::close(fd);
-  }
+  toDescriptor("exported-fd.wrl", [&](int fd) { components.saveComponentAsVrml(fd, *c); });
   EXPECT_EQ(readFile(out / "exported-fd.wrl"), readFile(out / "exported.wrl"));
+  {
+    ovofstream stream(RWCString((out / "exported-stream.wrl").string()));
+    components.saveComponentAsVrml(stream, *c);
+  }
+  EXPECT_EQ(readFile(out / "exported-stream.wrl"), readFile(out / "exported.wrl"));
 }
 
 TEST_F(FileText, ExportedComponentDeclaresTheGenericComponentInterface) {
@@ -219,13 +241,7 @@ TEST_F(FileText, WorldHeaderCarriesTheWorldNameAndVersion) {
   db.setWorldVersion("2");
   worlds.saveWorld(RWCString((out / "world.wrl").string()));
   EXPECT_EQ(readFile(out / "world.wrl"),
-            "#VRML V2.0 utf8 #Orvane World\n\n" + banner() +
-                "\n"
-                "WorldInfo {\n"
-                "  title     \"Lobby\"\n"
-                "  info      \"2\"\n"
-                "}\n"
-                "\n"
+            lobbyHeader() +
                 "Background {\n"
                 "\tgroundColor\t\t0 0 0\n"
                 "\tskyColor\t\t0 0 0\n"
@@ -246,14 +262,7 @@ TEST_F(FileText, PlainWorldAddsTheTimer) {
       "\n";
   EXPECT_EQ(lines(timer)[1].find('1'), 24u) << "the value starts in column 25";
   EXPECT_EQ(readFile(out / "world.wrl"),
-            "#VRML V2.0 utf8 #Orvane World\n\n" + banner() +
-                "\n"
-                "WorldInfo {\n"
-                "  title     \"Lobby\"\n"
-                "  info      \"2\"\n"
-                "}\n"
-                "\n" +
-                timer +
+            lobbyHeader() + timer +
                 "Background {\n"
                 "\tgroundColor\t\t0.1 0.2 0.5\n"
                 "\tskyColor\t\t0.1 0.2 0.5\n"

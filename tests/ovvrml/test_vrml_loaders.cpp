@@ -5,6 +5,7 @@
 
 #include "componentloaders/OvVrmlComponentLoader.h"
 #include "ovcp/OvDatabaseDescription.h"
+#include "support/VirtualSlots.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include <Inventor/nodes/SoGroup.h>
@@ -125,5 +126,63 @@ TEST_F(VrmlLoaders, LoadersAreOnesOfTheirKeywordBase) {
   world->saveWorld(RWCString(path("out/world.wrl")));
   EXPECT_THAT(readFile(root / "out" / "world.wrl"), ::testing::StartsWith("#VRML V2.0 utf8 #Orvane World\n"));
 }
+
+#if OVVRML_HAS_VIRTUAL_SLOTS
+// The protected scanners, reached through a derived class.
+struct ComponentSlots : OvVrmlComponentLoader {
+  using C = OvVrmlComponentLoader;
+  static std::vector<std::ptrdiff_t> inOrder() {
+    return {
+        slotOf(&C::lastGeometryFile),
+        slotOf(&C::loadBehavior),
+        slotOf(&C::loadComponent),
+        slotOf(static_cast<void (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponent)),
+        slotOf(&C::createComponentFromFile),
+        slotOf(&C::isBehaviorsFile),
+        slotOf(&C::isComponentFile),
+        slotOf(&ComponentSlots::consumeBehaviorDefBlock),
+        slotOf(&ComponentSlots::consumeBehaviorDependencyBlock),
+        slotOf(&ComponentSlots::extractBehaviorLibDef),
+        slotOf(&ComponentSlots::extractCompDef),
+        slotOf(&ComponentSlots::findBehaviorLibDefBlock),
+        slotOf(&ComponentSlots::findCompDefBlock),
+        slotOf(&ComponentSlots::validateBehaviorLibrary),
+        slotOf(static_cast<void (C::*)(ovofstream&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
+        slotOf(static_cast<void (C::*)(const int&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
+        slotOf(static_cast<void (C::*)(ovofstream&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(static_cast<void (C::*)(const int&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(static_cast<void (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(&C::saveComponentGeometry),
+        slotOf(&C::stripVersion),
+    };
+  }
+};
+
+struct WorldSlots : OvVrmlWorldLoader {
+  using W = OvVrmlWorldLoader;
+  static std::vector<std::ptrdiff_t> inOrder() {
+    return {
+        slotOf(&W::loadWorldFile),
+        slotOf(&W::isWorldFile),
+        slotOf(static_cast<void (W::*)(const RWCString&)>(&W::saveWorld)),
+        slotOf(&WorldSlots::extractWorldDef),
+        slotOf(&WorldSlots::findWorldDefBlock),
+        slotOf(static_cast<void (W::*)(const int&)>(&W::saveWorld)),
+        slotOf(static_cast<void (W::*)(const int&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
+        slotOf(static_cast<void (W::*)(const RWCString&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
+    };
+  }
+};
+
+TEST(VrmlLoaderSlots, VirtualOperationsStandInTheirFixedOrderAfterTheDestructor) {
+  // The destructor takes slots 0 and 1; every other operation one slot, in
+  // the order of the base classes' operations, then the new ones.
+  for (const auto& [loader, slots] : {std::pair{"component", ComponentSlots::inOrder()},
+                                      std::pair{"world", WorldSlots::inOrder()}}) {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      EXPECT_EQ(slots[i], static_cast<std::ptrdiff_t>(i + 2)) << loader << " operation " << i + 2;
+  }
+}
+#endif
 
 }  // namespace
