@@ -1,13 +1,14 @@
-// PNG output: what is written reads back as the same pixels, top row
-// first; a file that cannot be written is an error and leaves nothing.
+// PNG files: what is written reads back as the same pixels, top row
+// first; a file that cannot be written or read is an error and leaves
+// nothing.
 #include "render/Image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace ovvrml::render;
 namespace fs = std::filesystem;
@@ -20,26 +21,14 @@ fs::path scratch(const char* name) {
   return dir / name;
 }
 
-Image readPng(const fs::path& file) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  Image image;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) image = {};
-  return image;
-}
-
 TEST(Png, WrittenPixelsReadBackTopRowFirst) {
   Image image{3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255,  // top: red green blue
                      10, 20, 30, 40, 50, 60, 70, 80, 90}};
   const fs::path file = scratch("three.png");
   std::string error;
   ASSERT_TRUE(writePng(file, image, error)) << error;
-  const Image back = readPng(file);
+  const Image back = readPng(file, error);
+  EXPECT_EQ(error, "");
   EXPECT_TRUE(back == image);
   EXPECT_EQ(back.at(2, 0), (Rgb{0, 0, 255}));
   EXPECT_EQ(back.at(0, 1), (Rgb{10, 20, 30}));
@@ -62,6 +51,19 @@ TEST(Png, EmptyOrInconsistentImageIsRefused) {
   EXPECT_EQ(error, "the image is empty");
   EXPECT_FALSE(writePng(file, Image{2, 2, {1, 2, 3}}, error));
   EXPECT_FALSE(fs::exists(file));
+  fs::remove_all(file.parent_path());
+}
+
+TEST(Png, FileThatIsNoPngIsAnError) {
+  const fs::path file = scratch("text.png");
+  {
+    std::ofstream out(file);
+    out << "not a picture\n";
+  }
+  std::string error;
+  const Image image = readPng(file, error);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_NE(error, "");
   fs::remove_all(file.parent_path());
 }
 

@@ -28,4 +28,8 @@ struct Image {
 // the reason in error, and leaves no partial file behind.
 bool writePng(const std::filesystem::path& file, const Image& image, std::string& error);
 
+// Reads a PNG file of any colour type as 8-bit RGB. On failure gives an
+// empty image with the reason in error.
+Image readPng(const std::filesystem::path& file, std::string& error);
+
 }  // namespace ovvrml::render

@@ -48,4 +48,24 @@ bool writePng(const std::filesystem::path& file, const Image& image, std::string
   return written;
 }
 
+Image readPng(const std::filesystem::path& file, std::string& error) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  Image image;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) {
+    error = png.message;
+    return image;
+  }
+  png.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    error = png.message;
+    image = {};
+  }
+  png_image_free(&png);
+  return image;
+}
+
 }  // namespace ovvrml::render
