@@ -60,7 +60,7 @@ void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& r
             return parseSize(text) ? std::string() : "expected WIDTHxHEIGHT, each from 1 to " +
                                                          std::to_string(ovvrml::render::maxPictureSide);
           },
-          "WxH"));
+          ""));
   command->add_option("--viewpoint", args->viewpoint,
                       "The viewpoint to look from (default: the world's first; without one, the whole world)");
   command->add_option("--background", args->background, "Background colour instead of the world's, 0 to 1 each")
