@@ -4,6 +4,7 @@
 #include "handles/Handles.h"
 #include "handles/internal/ColorInterpolator.h"
 #include "ovcp/OvComponent.h"
+#include "scene/internal/ProtoInstance.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
@@ -112,11 +113,14 @@ static_assert(std::adjacent_find(byName.begin(), byName.end(),
 
 namespace {
 
+SoNode* buildInstance(const V2L_Node& instance);
+
 SoNode* build(const V2L_Node& node) {
   const std::string_view name = node.type().name().view();
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(node);
+  if (ovvrml::detail::isOrdinaryProto(node.type())) return buildInstance(node);
   return createComponent(node);
 }
 
@@ -178,6 +182,35 @@ private:
 };
 
 thread_local SharedNodes* SharedNodes::current_ = nullptr;
+
+using ovvrml::detail::Owned;
+
+// Every body node is built in the instance's context (IS fields answer from
+// the instance); the first is the instance's node and keeps the others,
+// which the body's ROUTEs connect. A route that names a PROTO instance's
+// own events is left out: those events lead into its body.
+SoNode* buildInstance(const V2L_Node& instance) {
+  const V2L_NodeType& type = instance.type();
+  std::vector<Owned<SoNode>> built;
+  for (const V2L_Node* body : type.nodes()) {
+    if (!body) continue;
+    body->setInterface(&instance);
+    built.emplace_back(SceneBuilder::createNode(*body));
+  }
+  for (const V2L_BodyRoute* route : type.routes()) {
+    if (route->fromNode->type().isProto() || route->toNode->type().isProto()) continue;
+    const Owned<SoNode> from{SharedNodes::find(*route->fromNode)};
+    const Owned<SoNode> to{SharedNodes::find(*route->toNode)};
+    if (from && to) ovvrml::detail::connectRoute(*from, *route->fromEvent, *to, *route->toEvent);
+  }
+  if (built.empty() || !built.front()) return nullptr;
+  SoNode* node = built.front().release();
+  std::vector<Owned<SoNode>> others;
+  for (auto it = built.begin() + 1; it != built.end(); ++it)
+    if (*it && it->get() != node) others.push_back(std::move(*it));
+  ovvrml::detail::keepWith(*node, std::move(others));
+  return node;
+}
 
 }  // namespace
 

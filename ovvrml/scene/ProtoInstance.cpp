@@ -1,0 +1,88 @@
+#include "scene/internal/ProtoInstance.h"
+
+#include "v2l/V2L_Node.h"
+#include "v2l/V2L_NodeType.h"
+
+#include <Inventor/SbName.h>
+#include <Inventor/engines/SoEngineOutput.h>
+#include <Inventor/engines/SoNodeEngine.h>
+#include <Inventor/fields/SoField.h>
+#include <Inventor/nodes/SoNode.h>
+#include <Inventor/sensors/SoNodeSensor.h>
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace ovvrml::detail {
+
+namespace {
+
+bool isToolsetName(std::string_view name) {
+  return name.size() > 2 && name.starts_with("Ov") && std::isupper(static_cast<unsigned char>(name[2]));
+}
+
+// Holds the other body nodes of an instance; attached to the instance's
+// node, it lets them go when that node is destroyed. Changes of the node
+// concern it not, so it never schedules itself.
+class Keeper final : public SoNodeSensor {
+public:
+  explicit Keeper(std::vector<Owned<SoNode>> others) : others_(std::move(others)) {}
+  void notify(SoNotList*) override {}
+  void dyingReference() override {
+    detach();
+    delete this;  // the node's auditors no longer reach it
+  }
+
+private:
+  std::vector<Owned<SoNode>> others_;
+};
+
+// An eventOut: a field (exposedField, also named with "_changed") or an
+// engine output (interpolators, sensors).
+struct Source {
+  SoField* field = nullptr;
+  SoEngineOutput* output = nullptr;
+  explicit operator bool() const { return field || output; }
+};
+
+Source findSource(SoNode& node, std::string_view event) {
+  for (std::string_view name : {event, event.ends_with("_changed") ? event.substr(0, event.size() - 8) : event}) {
+    const SbName sbName(std::string(name).c_str());
+    if (node.isOfType(SoNodeEngine::getClassTypeId())) {
+      if (SoEngineOutput* output = static_cast<SoNodeEngine&>(node).getOutput(sbName)) return {nullptr, output};
+    }
+    if (SoField* field = node.getField(sbName)) return {field, nullptr};
+  }
+  return {};
+}
+
+SoField* findTarget(SoNode& node, std::string_view event) {
+  for (std::string_view name : {event, event.starts_with("set_") ? event.substr(4) : event}) {
+    if (SoField* field = node.getField(SbName(std::string(name).c_str()))) return field;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool isOrdinaryProto(const V2L_NodeType& type) {
+  if (!type.hasNodes() || isToolsetName(type.name().view())) return false;
+  for (const V2L_Node* body : type.nodes())
+    if (body && isToolsetName(body->type().name().view())) return false;
+  return true;
+}
+
+void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
+  if (others.empty()) return;
+  (new Keeper(std::move(others)))->attach(&node);
+}
+
+bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const Std_CString& toEvent) {
+  const Source source = findSource(from, fromEvent.view());
+  SoField* target = findTarget(to, toEvent.view());
+  if (!source || !target) return false;
+  return source.field ? target->appendConnection(source.field, TRUE) : target->appendConnection(source.output, TRUE);
+}
+
+}  // namespace ovvrml::detail
