@@ -7,12 +7,17 @@
 #include <Inventor/engines/SoEngineOutput.h>
 #include <Inventor/engines/SoNodeEngine.h>
 #include <Inventor/fields/SoField.h>
+#include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/lists/SoFieldList.h>
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/sensors/SoNodeSensor.h>
 
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace ovvrml::detail {
 
@@ -64,6 +69,31 @@ SoField* findTarget(SoNode& node, std::string_view event) {
   return nullptr;
 }
 
+// True when `target` is `from` or a node that `from` holds through its
+// node-valued fields, at any depth.
+bool reaches(SoNode* from, const SoNode* target) {
+  std::vector<SoNode*> pending{from};
+  std::unordered_set<const SoNode*> seen;
+  SoFieldList fields;
+  while (!pending.empty()) {
+    SoNode* node = pending.back();
+    pending.pop_back();
+    if (node == target) return true;
+    if (!node || !seen.insert(node).second) continue;
+    fields.truncate(0);
+    node->getFields(fields);
+    for (int i = 0; i < fields.getLength(); ++i) {
+      if (fields[i]->isOfType(SoSFNode::getClassTypeId())) {
+        pending.push_back(static_cast<SoSFNode*>(fields[i])->getValue());
+      } else if (fields[i]->isOfType(SoMFNode::getClassTypeId())) {
+        const auto& list = *static_cast<SoMFNode*>(fields[i]);
+        for (int k = 0; k < list.getNum(); ++k) pending.push_back(list[k]);
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isOrdinaryProto(const V2L_NodeType& type) {
@@ -74,6 +104,9 @@ bool isOrdinaryProto(const V2L_NodeType& type) {
 }
 
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
+  // One that holds the instance's node (a Script's field naming it) would
+  // make a circle of references that is never freed: it goes.
+  std::erase_if(others, [&](const Owned<SoNode>& other) { return reaches(other.get(), &node); });
   if (others.empty()) return;
   (new Keeper(std::move(others)))->attach(&node);
 }

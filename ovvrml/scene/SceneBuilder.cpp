@@ -12,6 +12,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -156,6 +157,24 @@ public:
     }
     return nullptr;
   }
+  // Marks a DEF'd node as being built while `Building` lives; first() is
+  // false when it already was (a Script field that refers to its own
+  // Script, or to an ancestor: that reference is left empty).
+  class Building {
+  public:
+    explicit Building(const V2L_Node& parsed) : parsed_(parsed), first_(current_->building_.insert(&parsed).second) {}
+    ~Building() {
+      if (first_) current_->building_.erase(&parsed_);
+    }
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+    bool first() const { return first_; }
+
+  private:
+    const V2L_Node& parsed_;
+    bool first_;
+  };
+
   static void keep(const V2L_Node& parsed, SoNode* node) {
     node->ref();
     current_->built_[&parsed].push_back({contextOf(parsed), node});
@@ -178,6 +197,7 @@ private:
 
   bool outermost_;
   std::unordered_map<const V2L_Node*, std::vector<Use>> built_;
+  std::unordered_set<const V2L_Node*> building_;
   static thread_local SharedNodes* current_;
 };
 
@@ -217,11 +237,11 @@ SoNode* buildInstance(const V2L_Node& instance) {
 SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   const SharedNodes scope;
   // Only a DEF'd node can be used again.
-  const bool shareable = !node.name().empty();
-  if (shareable) {
-    if (SoNode* shared = SharedNodes::find(node)) return shared;
-  }
+  if (node.name().empty()) return build(node);
+  if (SoNode* shared = SharedNodes::find(node)) return shared;
+  const SharedNodes::Building building(node);
+  if (!building.first()) return nullptr;
   SoNode* built = build(node);
-  if (built && shareable) SharedNodes::keep(node, built);
+  if (built) SharedNodes::keep(node, built);
   return built;
 }

@@ -49,19 +49,75 @@ constexpr std::array transformSensors{"VRMLCylinderSensor", "VRMLPlaneSensor", "
 // A Background's six image URLs are not converted: the toolset keeps only
 // its colours (its first ground colour is the world's background colour).
 constexpr std::array backgroundUrls{"frontUrl", "backUrl", "rightUrl", "leftUrl", "topUrl", "bottomUrl"};
+// Fields the file does not give hold the VRML97 defaults; Coin's own
+// defaults differ for these (VRML97 writes pi/4 and pi/2 to six places).
+struct Default {
+  std::string_view type, field, ours, coin;
+};
+constexpr std::array vrmlDefaults{
+    Default{"VRMLViewpoint", "position", "0 0 10", "0 0 0"},
+    Default{"VRMLViewpoint", "fieldOfView", "0.78539801", "0.78539819"},
+    Default{"VRMLSpotLight", "beamWidth", "1.570796", "1.5707964"},
+    Default{"VRMLSpotLight", "cutOffAngle", "0.78539801", "0.78539819"},
+    Default{"VRMLBillboard", "axisOfRotation", "0 1 0", "0 0 0"},
+    Default{"VRMLBackground", "skyColor", "0 0 0", "[  ]"},
+};
 
 bool listed(const auto& table, std::string_view name) {
   return std::find(table.begin(), table.end(), name) != table.end();
 }
 
+std::string text(const SoField& field) {
+  SbString s;
+  const_cast<SoField&>(field).get(s);
+  return s.getString();
+}
+
+bool isVrmlDefault(std::string_view type, std::string_view field, const SoField& ours, const SoField& coin) {
+  if (!coin.isDefault()) return false;
+  return std::any_of(vrmlDefaults.begin(), vrmlDefaults.end(), [&](const Default& d) {
+    return d.type == type && d.field == field && d.ours == text(ours) && d.coin == text(coin);
+  });
+}
+
 // Coin keeps a PROTO instance as the instance's root: the body's one node,
-// or a group of all body nodes when there are several. Only the first
-// body node is the instance's node in VRML97; the others exist for their
-// routes, and are not in the graph.
+// or a group of the body's nodes (PROTO declarations included) when there
+// are several. Only the first body node is the instance's node in VRML97;
+// the others exist for their routes, and are not in the graph.
 const SoNode* expanded(const SoNode* node) {
-  while (node && node->isOfType(SoProtoInstance::getClassTypeId()))
-    node = const_cast<SoProtoInstance*>(static_cast<const SoProtoInstance*>(node))->getRootNode();
-  return node;
+  for (;;) {
+    while (node && node->isOfType(SoProtoInstance::getClassTypeId()))
+      node = const_cast<SoProtoInstance*>(static_cast<const SoProtoInstance*>(node))->getRootNode();
+    if (!node || node->getTypeId() != SoGroup::getClassTypeId() || !SoProtoInstance::findProtoInstance(node))
+      return node;
+    const auto* body = static_cast<const SoGroup*>(node);
+    const SoNode* first = nullptr;
+    for (int i = 0; i < body->getNumChildren() && !first; ++i)
+      if (!body->getChild(i)->isOfType(SoProto::getClassTypeId())) first = body->getChild(i);
+    if (!first) return node;
+    node = first;
+  }
+}
+
+// The PROTO instances that Coin made for `node` (an instance, or the root
+// node of one, nested instances included).
+void instancesOf(const SoNode* node, std::vector<const SoFieldContainer*>& out) {
+  while (node) {
+    const SoProtoInstance* instance = node->isOfType(SoProtoInstance::getClassTypeId())
+                                          ? static_cast<const SoProtoInstance*>(node)
+                                          : SoProtoInstance::findProtoInstance(node);
+    if (!instance) return;
+    out.push_back(instance);
+    const SoNode* root = const_cast<SoProtoInstance*>(instance)->getRootNode();
+    if (root == node) return;
+    node = root;
+    if (node && node->getTypeId() == SoGroup::getClassTypeId()) {
+      const auto* body = static_cast<const SoGroup*>(node);
+      node = nullptr;
+      for (int i = 0; i < body->getNumChildren() && !node; ++i)
+        if (!body->getChild(i)->isOfType(SoProto::getClassTypeId())) node = body->getChild(i);
+    }
+  }
 }
 
 class Comparison {
@@ -69,14 +125,18 @@ public:
   std::vector<std::string> differences;
 
   void nodes(const SoNode* ours, const SoNode* theirs, const std::string& path) {
+    const std::size_t instances = instances_.size();
+    instancesOf(theirs, instances_);
     theirs = expanded(theirs);
-    if (const SoProtoInstance* instance = theirs ? SoProtoInstance::findProtoInstance(theirs) : nullptr) {
-      // Several body nodes: Coin's root is a plain group of them.
-      if (theirs->getTypeId() == SoGroup::getClassTypeId() && instance->getProtoDefinition() &&
-          static_cast<const SoGroup*>(theirs)->getNumChildren() > 1)
-        theirs = static_cast<const SoGroup*>(theirs)->getChild(0);
-    }
+    compare(ours, theirs, path);
+    instances_.resize(instances);
+  }
+
+  void compare(const SoNode* ours, const SoNode* theirs, const std::string& path) {
     if (!ours || !theirs) {
+      // A Script field that names the Script itself or an ancestor is left
+      // empty: the node would hold a reference to itself and never be freed.
+      if (!ours && onPath(theirs)) return;
       if (ours != theirs) note(path, ours ? typeName(*ours) : "null", theirs ? typeName(*theirs) : "null");
       return;
     }
@@ -85,7 +145,9 @@ public:
       note(path, typeName(*ours), typeName(*theirs));
       return;
     }
+    path_.push_back(theirs);
     fields(*ours, *theirs, path + "/" + typeName(*ours));
+    path_.pop_back();
   }
 
   void lists(const std::vector<const SoNode*>& ours, const std::vector<const SoNode*>& theirs,
@@ -105,56 +167,65 @@ private:
     differences.push_back(path + ": ours " + ours + ", Coin " + theirs);
   }
 
+  // A field that a ROUTE drives: Coin's reader connects it, and reading it
+  // gives the source's current output (often a value no event has set yet)
+  // instead of the file's value. IS, which Coin makes a connection from the
+  // interface of an instance being compared, is compared, unless what the
+  // interface field holds is itself routed or an eventIn (no value).
+  bool routed(const SoField& field) const {
+    if (field.isConnectedFromEngine()) return true;
+    SoField* master = nullptr;
+    if (!field.getConnectedField(master)) return false;
+    if (std::find(instances_.begin(), instances_.end(), master->getContainer()) == instances_.end()) return true;
+    return master->getFieldType() == SoField::EVENTIN_FIELD || routed(*master);
+  }
+
+  bool onPath(const SoNode* node) const { return std::find(path_.begin(), path_.end(), node) != path_.end(); }
+
   void fields(const SoNode& ours, const SoNode& theirs, const std::string& path) {
     const SoFieldData* data = theirs.getFieldData();
     if (!data) return;
-    const bool isTransform = typeName(theirs) == "VRMLTransform";
+    const std::string type = typeName(theirs);
     for (int i = 0; i < data->getNumFields(); ++i) {
       const std::string name = data->getFieldName(i).getString();
       const SoField* want = data->getField(&theirs, i);
       // Events are state, not content (Coin binds the first Viewpoint,
       // NavigationInfo and Background while it reads).
       if (want->getFieldType() == SoField::EVENTIN_FIELD || want->getFieldType() == SoField::EVENTOUT_FIELD) continue;
+      if (type == "VRMLBackground" && listed(backgroundUrls, name)) continue;
+      if (routed(*want)) continue;
       const SoField* have = ours.getField(data->getFieldName(i));
-      if (typeName(theirs) == "VRMLBackground" && listed(backgroundUrls, name)) continue;
-      if (!have) {
-        note(path + "." + name, "no field", "a field");
-        continue;
-      }
       const std::string at = path + "." + name;
-      if (want->isOfType(SoSFNode::getClassTypeId())) {
+      if (!have) {
+        note(at, "no field", "a field");
+      } else if (want->isOfType(SoSFNode::getClassTypeId())) {
         nodes(static_cast<const SoSFNode*>(have)->getValue(), static_cast<const SoSFNode*>(want)->getValue(), at);
       } else if (want->isOfType(SoMFNode::getClassTypeId())) {
         lists(children(*static_cast<const SoMFNode*>(have), false),
-              children(*static_cast<const SoMFNode*>(want), isTransform && name == "children"), at);
-      } else if (!have->isSame(*want) && text(*have) != text(*want)) {
+              children(*static_cast<const SoMFNode*>(want), type == "VRMLTransform" && name == "children"), at);
+      } else if (!have->isSame(*want) && text(*have) != text(*want) && !isVrmlDefault(type, name, *have, *want)) {
         note(at, text(*have), text(*want));
       }
     }
   }
 
-  static std::vector<const SoNode*> children(const SoMFNode& field, bool withoutSensors) {
+  std::vector<const SoNode*> children(const SoMFNode& field, bool withoutSensors) const {
     std::vector<const SoNode*> list;
     for (int i = 0; i < field.getNum(); ++i) {
       const SoNode* node = expanded(field[i]);
       if (node && node->isOfType(SoProto::getClassTypeId())) continue;  // a PROTO declaration
       if (withoutSensors && node && listed(transformSensors, typeName(*node))) continue;
+      if (onPath(node)) continue;  // see nodes()
       list.push_back(field[i]);
     }
     return list;
   }
 
-  static std::string text(const SoField& field) {
-    SbString s;
-    const_cast<SoField&>(field).get(s);
-    return s.getString();
-  }
-
   std::set<std::pair<const SoNode*, const SoNode*>> seen_;
+  std::vector<const SoNode*> path_;  // Coin's nodes being compared, outermost first
+  std::vector<const SoFieldContainer*> instances_;  // Coin's PROTO instances around them
 };
 
-// Coin's reader, quiet: its warnings about missing textures and scripting
-// are not what this test looks at.
 // Silences Coin's error messages while it lives.
 template <class Error>
 class Quiet {
@@ -199,7 +270,7 @@ std::vector<const SoNode*> sceneNodes(const SoGroup& root) {
     const SoNode* node = expanded(root.getChild(i));
     if (node && node->isOfType(SoProto::getClassTypeId())) continue;  // a PROTO declaration
     // A PROTO instance at the top level is built, whatever its body holds.
-    const bool instance = node != root.getChild(i);
+    const bool instance = SoProtoInstance::findProtoInstance(root.getChild(i)) != nullptr;
     const std::string type = node ? typeName(*node) : "";
     if (!instance && listed(worldItems, type)) continue;
     if (!instance && type == "VRMLWorldInfo" && std::exchange(firstWorldInfo, false)) continue;

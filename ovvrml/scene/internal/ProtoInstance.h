@@ -18,7 +18,8 @@ namespace ovvrml::detail {
 // type (component, part or behavior PROTOs). Those go to the factory.
 bool isOrdinaryProto(const V2L_NodeType& type);
 
-// Keeps `others` alive for as long as `node` lives.
+// Keeps `others` alive for as long as `node` lives, except those that hold
+// `node` themselves (they would keep each other alive forever).
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others);
 
 // Connects a ROUTE between two built nodes, as Coin's reader does (the
