@@ -111,3 +111,17 @@ TEST(ProtoInstances, FirstBodyNodeIsTheInstanceAndRoutesConnectTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body node that holds the instance's node (a Script naming it) is let
+// go: the two would keep each other alive forever.
+TEST(ProtoInstances, BodyNodesHoldingTheInstanceAreLetGo) {
+  const auto group = buildAs<SoVRMLGroup>(R"(
+    PROTO Watched [ ] { DEF G Group { } DEF S Script { field SFNode watched USE G } }
+    Watched { })");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getRefCount(), 1);
+}
+
+}  // namespace
