@@ -169,6 +169,16 @@ const V2L_Node* behaviorScript(const V2L_Node& behavior, std::string_view name) 
   return script;
 }
 
+// The strings of an MFString field, in order; none when there is no such
+// field.
+std::vector<RWCString> stringsOf(const V2L_Node& node, std::string_view name) {
+  std::vector<RWCString> strings;
+  if (const Std_List<Std_CString*>* list = valueOf<V2L_Field::MFString>(node, name))
+    for (const Std_CString* text : *list)
+      if (text) strings.emplace_back(text->view());
+  return strings;
+}
+
 bool isWord(const RWCSubString& token, std::string_view word) {
   return !token.isNull() && rwCompareIgnoreCase(token.view(), word) == 0;
 }
@@ -241,9 +251,19 @@ void ComponentFactory::createAndInsertBehaviors(const V2L_Node* intface, const S
     // Without a name the component could not hold it; without a database
     // it cannot be looked up.
     if (!localName || !db_) return;
-    OvBehavior found = db_->getBehavior(module, action, initialize, finish, RWTValSlist<RWCString>(),
-                                        OvBehavior::Dependencies());
+    // What a behavior library defined for the behavior, where the file
+    // carries it (the toolset's own files do): its events, its
+    // dependencies and its global name. Without these fields the lists are
+    // empty and the behavior keeps its module:callback name.
+    RWTValSlist<RWCString> events;
+    for (const RWCString& event : stringsOf(behavior, "events")) events.append(event);
+    OvBehavior::Dependencies dependencies;
+    for (const RWCString& part : stringsOf(behavior, "dependsOnParts")) dependencies.addPart(part);
+    for (const RWCString& attribute : stringsOf(behavior, "dependsOnAttributes")) dependencies.addAttribute(attribute);
+    OvBehavior found = db_->getBehavior(module, action, initialize, finish, events, dependencies);
     if (!found.isValid()) return;
+    if (const std::optional<RWCString> global = stringOf(behavior, "name"); global && !global->isNull())
+      found.setGlobalName(*global);
     found.actionFields(fields);
     component->addBehavior(*localName, found);
     if (activate) activation.push_back(*localName);

@@ -107,9 +107,10 @@ void describeBehavior(Lines& lines, int depth, const RWCString& localName,
     lines.add(depth + 1, "dependsOnAttribute " + quoted(p.view()));
   if (!(omit & omitGeometryFiles) && !b.getDefinitionFilename().isNull())
     lines.add(depth + 1, "definitionFile " + quoted(b.getDefinitionFilename().view()));
-  for (const OvField& f : b.getActionFields())
-    lines.add(depth + 1, std::string("field ") + OvField::typeName(f.getType()) + " " +
-                             quoted(f.getName().view()) + " " + f.valueText());
+  if (!(omit & omitActionFields))
+    for (const OvField& f : b.getActionFields())
+      lines.add(depth + 1, std::string("field ") + OvField::typeName(f.getType()) + " " +
+                               quoted(f.getName().view()) + " " + f.valueText());
 }
 
 void describeParts(Lines& lines, int depth, const OvPart& part, unsigned omit,
@@ -148,7 +149,7 @@ void describeComponentBody(Lines& lines, int depth, const OvComponent& c, unsign
                          std::to_string(c.majorVersion.getValue()) + "." +
                          std::to_string(c.minorVersion.getValue()));
   }
-  if (const SoTransform* t = c.getTransform())
+  if (const SoTransform* t = c.getTransform(); t && !(OvPlacement::from(t) == OvPlacement{}))
     lines.add(depth, "transform " + placementText(OvPlacement::from(t)));
   if (!(omit & omitCollisionPoints))
     for (int k = 0; k < c.points.getNum(); ++k) lines.add(depth, "point " + vec(c.points[k]));
@@ -248,11 +249,12 @@ std::string describeDatabase(const OvComponentDB& db, unsigned omit) {
                                              : std::string("bounds unset"));
   if (!(omit & omitEnvironment)) {
     const SoEnvironment* env = db.getEnvironment();
-    lines.add(0, "environment ambient " + vec(env->ambientColor.getValue()) + " " +
-                     number(env->ambientIntensity.getValue()) + " attenuation " +
-                     vec(env->attenuation.getValue()) + " fog " +
-                     std::to_string(env->fogType.getValue()) + " " +
-                     vec(env->fogColor.getValue()) + " " + number(env->fogVisibility.getValue()));
+    std::string text = "environment";
+    if (!(omit & omitAmbientLight))
+      text += " ambient " + vec(env->ambientColor.getValue()) + " " + number(env->ambientIntensity.getValue()) +
+              " attenuation " + vec(env->attenuation.getValue());
+    lines.add(0, text + " fog " + std::to_string(env->fogType.getValue()) + " " + vec(env->fogColor.getValue()) +
+                     " " + number(env->fogVisibility.getValue()));
   }
   if (!(omit & omitExternalDatabases))
     for (int i = 0; i < db.getNumExternalDatabases(); ++i) {

@@ -11,7 +11,9 @@
 // world. Rotations are written in one canonical axis-angle form.
 // databaseDifference compares numbers with a small relative tolerance
 // (1e-5), so float noise from a text round trip (degrees and radians,
-// quaternions and axis-angle) does not count.
+// quaternions and axis-angle) does not count. A component whose own
+// transform is the identity is described as one without a transform: both
+// leave it where its placement puts it.
 
 #include <string>
 
@@ -30,6 +32,8 @@ enum OvDescribeOmit : unsigned {
   omitBehaviorState = 1u << 5,   // activation and locale
   omitRouteEventTypes = 1u << 6,
   omitEnvironment = 1u << 7,     // ambient light and fog
+  omitAmbientLight = 1u << 8,    // the environment's ambient colour, intensity and attenuation
+  omitActionFields = 1u << 9,    // the fields of behaviors' actions
 };
 
 std::string describeDatabase(const OvComponentDB& db, unsigned omit = omitNothing);

@@ -53,10 +53,14 @@ std::string vec3f(const SbVec3f& v) {
 }
 
 std::string rotation(const SbRotation& r) {
-  SbVec3f axis;
-  float angle = 0.0f;
-  r.getValue(axis, angle);
-  return vec3f(axis) + " " + number(angle);
+  // From the quaternion with atan2: Coin's getValue(axis, angle) takes the
+  // angle from acos(w), which loses small angles (w rounds to 1).
+  float q[4];
+  r.getValue(q[0], q[1], q[2], q[3]);
+  const double s = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2]);
+  if (s == 0.0) return "0 0 1 0";
+  const SbVec3f axis(static_cast<float>(q[0] / s), static_cast<float>(q[1] / s), static_cast<float>(q[2] / s));
+  return vec3f(axis) + " " + number(static_cast<float>(2.0 * std::atan2(s, double(q[3]))));
 }
 
 std::string quoted(std::string_view text) {

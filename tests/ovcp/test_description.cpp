@@ -3,6 +3,7 @@
 #include "ovcp/OvDatabaseDescription.h"
 #include "ovcp/OvRef.h"
 
+#include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoPointLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -125,4 +126,40 @@ TEST(OvDatabaseDescription, OmittedItemsAreLeftOut) {
   b.setWorldBounds(SbVec3f(0, 0, 0), SbVec3f(1, 1, 1));
   EXPECT_NE(databaseDifference(a, b), "");
   EXPECT_EQ(databaseDifference(a, b, omitAttachedLights | omitExternalDatabases | omitWorldBounds), "");
+}
+
+TEST(OvDatabaseDescription, AmbientLightAndActionFieldsCanBeLeftOut) {
+  OvComponentDB a, b;
+  fill(a, false);
+  fill(b, false);
+  b.getEnvironment()->ambientIntensity.setValue(0.5f);
+  EXPECT_NE(databaseDifference(a, b), "");
+  EXPECT_EQ(databaseDifference(a, b, omitAmbientLight), "");
+  b.getEnvironment()->fogVisibility.setValue(12.0f);
+  EXPECT_NE(databaseDifference(a, b, omitAmbientLight), "") << "the fog still counts";
+
+  OvComponentDB c;
+  fill(c, false);
+  OvBehavior spin = c.getComponent("chair1")->getBehavior("spin");
+  Std_List<OvField> fields;
+  fields.prepend(OvField("speed", OvField::NONE, nullptr));
+  spin.actionFields(fields);
+  c.getComponent("chair1")->addBehavior("spin", spin);
+  c.activateBehavior("chair1", "spin", 1);
+  EXPECT_NE(databaseDifference(a, c), "");
+  EXPECT_EQ(databaseDifference(a, c, omitActionFields), "");
+}
+
+TEST(OvDatabaseDescription, AnIdentityTransformIsNoTransform) {
+  OvComponentDB db;
+  fill(db, false);
+  OvComponent* chair = db.getComponent("chair1");
+  const std::string without = describeComponent(*chair);
+  OvRef<SoTransform> t(new SoTransform);
+  t->rotation.setValue(SbVec3f(0, 0, 1), 0.0f);
+  chair->setTransform(t.get());
+  EXPECT_EQ(describeComponent(*chair), without);
+  t->translation.setValue(0, 1, 0);
+  EXPECT_NE(describeComponent(*chair).find("  transform translation 0 1 0 rotation 0 0 1 0"), std::string::npos)
+      << describeComponent(*chair);
 }

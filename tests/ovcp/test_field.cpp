@@ -1,5 +1,7 @@
 #include "ovcp/OvField.h"
 
+#include "support/VirtualSlots.h"
+
 #include <Inventor/fields/SoMFColor.h>
 #include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFInt32.h>
@@ -21,27 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iterator>
 
-#if defined(__GNUC__) && !defined(_WIN32)
-namespace {
-// Itanium C++ ABI: a pointer to a virtual member function holds one plus
-// the byte offset of its slot in the table of virtual functions.
-template <class F>
-std::ptrdiff_t slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  } rep;
-  static_assert(sizeof(F) == sizeof(Rep));
-  std::memcpy(&rep, &f, sizeof rep);
-  return (static_cast<std::ptrdiff_t>(rep.ptr) - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
-}  // namespace
-
+#if OVVRML_HAS_VIRTUAL_SLOTS
 TEST(OvField, SettersStandInTheirFixedOrderAfterTheDestructor) {
   using F = OvField;
   // Slots 0 and 1 are the two destructor entries.

@@ -299,6 +299,16 @@ TEST(VrmlText, VectorsNumbersStringsAndNames) {
   EXPECT_EQ(ovvrmltext::number(0.1f), "0.1");
   EXPECT_EQ(ovvrmltext::number(12.5), "12.5");
   EXPECT_EQ(ovvrmltext::quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  // Rotations: axis and angle; a turn by nothing has the z axis, and small
+  // angles survive (Coin's own axis-angle reading rounds them to 0).
+  EXPECT_EQ(ovvrmltext::rotation(SbRotation(SbVec3f(0, 1, 0), 1.5f)), "0 1 0 1.5");
+  EXPECT_EQ(ovvrmltext::rotation(SbRotation::identity()), "0 0 1 0");
+  EXPECT_EQ(ovvrmltext::rotation(SbRotation(SbVec3f(0, 1, 0), 3e-5f)), "0 1 0 3e-05");
+  const SbRotation small(SbVec3f(1, 0, 0), 2e-4f);
+  SbVec3f axis;
+  float angle = 0.0f;
+  small.getValue(axis, angle);
+  EXPECT_NE(ovvrmltext::rotation(small), ovvrmltext::vec3f(axis) + " " + ovvrmltext::number(angle));
   struct NameCase {
     const char* in;
     const char* out;

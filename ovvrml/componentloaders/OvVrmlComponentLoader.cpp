@@ -1,0 +1,198 @@
+#include "componentloaders/OvVrmlComponentLoader.h"
+
+#include "componentloaders/OvVrmlParse.h"
+#include "factory/ComponentFactory.h"
+#include "ovcp/OvComponent.h"
+#include "ovcp/ovofstream.h"
+#include "ovrld/OvRegistryLoader.h"
+#include "rw/RWTValSortedVector.h"
+#include "v2l/V2L_Loader.h"
+#include "vrmltext/OvComponentText.h"
+#include "vrmltext/OvVrmlDeclarations.h"
+#include "vrmltext/OvVrmlStreamState.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The generic component interface of the exported component.
+constexpr std::string_view genericComponentInterface[] = {
+    "EXTERNPROTO OvComponent [",
+    "\tfield\t\t\tMFString\tgeometry",
+    "\tfield\t\t\tSFString\tname",
+    "\tfield\t\t\tSFString\tsignature",
+    "\tfield\t\t\tSFString\tversion",
+    "\tfield\t\t\tMFNode\t\tsubcomponents",
+    "\tfield\t\t\tMFNode\t\tbehaviors",
+    "\tfield\t\t\tMFNode\t\trules",
+    "\tfield\t\t\tMFNode\t\tattributes",
+    "\texposedField\tSFVec3f\t\ttranslation",
+    "\texposedField\tSFRotation\trotation",
+    "\texposedField\tSFVec3f\t\tscale",
+    "\texposedField\tSFRotation\tscaleOrientation",
+    "\texposedField\tSFVec3f\t\tcenter",
+    "\texposedField\tMFNode\t\tchildren",
+    "\teventIn\t\t\tSFBool\t\tloadGeometry",
+    "] [\"../ovextensions.wrl#OvComponent\"]",
+};
+
+// The part interface of the geometry file.
+constexpr std::string_view partInterface[] = {
+    "EXTERNPROTO OvPart [",
+    "\texposedField\tSFString\t\tname",
+    "\texposedField\tSFVec3f\t\t\ttranslation",
+    "\texposedField\tSFRotation\t\trotation",
+    "\texposedField\tSFVec3f\t\t\tscale",
+    "\texposedField\tSFRotation\t\tscaleOrientation",
+    "\texposedField\tSFVec3f\t\t\tcenter",
+    "\texposedField\tMFNode\t\t\tgeometry",
+    "\texposedField\tMFNode\t\t\tchildren",
+    "] [\"ovextensions.wrl#OvPart\"]",
+};
+
+template <std::size_t N>
+void writeLines(ovofstream& out, const std::string_view (&lines)[N]) {
+  for (std::string_view line : lines) out << std::string(line) << endl;
+}
+
+// The behaviors a component file declares: in the sorted order of the
+// names the component holds them under, each behavior once, valid ones
+// only; the component file leaves out the one named ":".
+std::vector<OvBehavior> declaredBehaviors(const OvComponent& component, bool leaveOutUnnamed) {
+  RWTValSortedVector<RWCString> names(64);
+  component.getBehaviorNames(names);
+  RWTValSortedVector<RWCString> written(64);
+  std::vector<OvBehavior> behaviors;
+  for (const RWCString& name : names) {
+    OvBehavior behavior = component.getBehavior(name);
+    if (!behavior.isValid() || written.contains(behavior.getName())) continue;
+    if (leaveOutUnnamed && behavior.getName() == ":") continue;
+    written.insert(behavior.getName());
+    behaviors.push_back(std::move(behavior));
+  }
+  return behaviors;
+}
+
+std::string_view baseName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+OvVrmlComponentLoader::OvVrmlComponentLoader(OvComponentDB* database, RWCString behaviorsExt, RWCString componentExt)
+    : OvComponentLoader(database, std::move(behaviorsExt), std::move(componentExt)) {}
+
+OvVrmlComponentLoader::~OvVrmlComponentLoader() = default;
+
+OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, const char* componentName,
+                                                  const char* /*version*/) {
+  const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::vrml);
+  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
+  OvRegistryInfo info;
+  registry.GetComponent(componentName, info);
+  std::string path(info.GetLocalPath().view());
+
+  ComponentFactory::init(db, nullptr);
+  ComponentFactory* factory = ComponentFactory::getFactory();
+
+  Std_List<V2L_Node*> nodes;
+  V2L_Input input;
+  V2L_Loader loader;
+  const OvPurgeOnExit purge(loader);
+  path += ".i";
+  if (!input.open(Std_CString(path.c_str()))) return nullptr;
+  const int read = loader.read(input, &nodes, nullptr);
+  input.closeAll();
+  if (read != V2L_Loader::success || nodes.empty()) return nullptr;
+  const V2L_Node* last = nullptr;
+  for (const V2L_Node* node : nodes) last = node;
+  return factory->createComponent(*last);
+}
+
+int OvVrmlComponentLoader::isComponentFile(const RWCString& fileName) const {
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isComponentFile(input); });
+}
+
+int OvVrmlComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isBehaviorsFile(input); });
+}
+
+void OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
+  ovofstream stream(fileName);
+  saveComponent(stream, saved, fileName + ".i");
+}
+
+void OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
+  ovofstream stream(fd);
+  saveComponent(stream, saved, fileName + ".i");
+}
+
+void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
+                                          const RWCString& implementationFileName) {
+  const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, true);
+  stream << "#VRML V2.0 utf8 #Orvane Component" << endl << endl;
+  stream << fileBanner << endl;
+  writeWorldInfo(stream, std::string(saved.getComponentName()) + ".arl", "version 1.0");
+  for (const OvBehavior& behavior : behaviors) stream << exproto << behavior << endl;
+  stream << proto << saved;
+
+  // The implementation file names the saved file beside it.
+  std::string_view componentFile = baseName(implementationFileName.view());
+  if (componentFile.ends_with(".i")) {
+    componentFile.remove_suffix(2);
+  } else {
+    componentFile = {};
+  }
+  ovofstream implementation(implementationFileName);
+  ovVrmlStreamState(implementation).componentFile =
+      componentFile.empty() ? ovvrmlcomponent::componentFileName(saved) : std::string(componentFile);
+  implementation << "#VRML V2.0 utf8 #Orvane Implementation" << endl << endl;
+  implementation << fileBanner << endl;
+  implementation << exproto << saved;
+  implementation << endl << ovvrmlcomponent::protoName(saved) << " { }" << endl;
+  implementation.close();
+}
+
+void OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
+  ovofstream stream(fd);
+  saveComponentAsVrml(stream, saved);
+}
+
+void OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
+  ovofstream stream(fileName);
+  saveComponentAsVrml(stream, saved);
+}
+
+void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
+  const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, false);
+  stream << "#VRML V2.0 utf8 #Ov Component" << endl << endl;
+  stream << fileBanner << endl;
+  writeWorldInfo(stream, std::string(saved.getComponentName()) + ".wrl", "version 1.0");
+  writeLines(stream, genericComponentInterface);
+  ovVrmlStreamState(stream).declare("OvComponent");
+  for (const OvBehavior& behavior : behaviors) stream << vrmlexproto << behavior << endl;
+  stream << vrmlproto << saved;
+}
+
+void OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
+  ovofstream stream(fileName);
+  stream << "#VRML V2.0 utf8 #Orvane Geometry" << endl << endl;
+  stream << fileBanner << endl;
+  writeLines(stream, partInterface);
+  stream << endl;
+  ovVrmlStreamState(stream).declare("OvPart");
+  stream << geometry << saved;
+  stream.close();
+}
+
+RWCString OvVrmlComponentLoader::stripVersion(const RWCString& text) {
+  static constexpr std::string_view marker = "version ";
+  const std::size_t at = text.index(marker, 0, RWCString::ignoreCase);
+  if (at == RW_NPOS) return "No Version Specified";
+  const std::string_view all = text.view();
+  const std::size_t start = at + marker.size();
+  const std::size_t comma = all.find(',', at);
+  return RWCString(all.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+}

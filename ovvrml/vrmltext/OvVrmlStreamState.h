@@ -1,0 +1,54 @@
+#pragma once
+// What the VRML writers remember about the stream they write to, for the
+// life of that stream: the types already declared in the file (each is
+// declared once, before its first use), the names it DEFs, its folder and,
+// in an implementation file, the component file its external prototype
+// points at.
+//
+// The state hangs on the stream itself (std::ios_base::pword), so the
+// writer functions that ovofstream calls need no other argument.
+
+#include <ios>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+class OvComponent;
+class OvComponentDB;
+class OvPart;
+
+struct OvVrmlStreamState {
+  // Type names declared in this file (toolset node types, behaviors,
+  // component types).
+  std::set<std::string, std::less<>> declared;
+  // The folder of the file being written, for the files written beside
+  // it; empty for the current folder.
+  std::string folder;
+  // The DEF names of the nodes written so far, with what they are: ROUTEs
+  // may name only these, and only events these nodes have.
+  enum class Defined { node, component, path };
+  std::map<std::string, Defined, std::less<>> defined;
+  void define(const std::string& name, Defined what) {
+    if (!name.empty()) defined[name] = what;
+  }
+  // Set while an implementation file is written: the component file
+  // (relative to it) whose prototype the component's declaration names.
+  std::string componentFile;
+
+  // Marks name declared; true when it was not declared before.
+  bool declare(std::string_view name) { return declared.emplace(name).second; }
+  bool isDeclared(std::string_view name) const { return declared.find(name) != declared.end(); }
+
+  // True when some component of db holds component as a subcomponent.
+  // Worked out once per database and stream.
+  bool isSubcomponent(const OvComponentDB& db, const OvComponent& component);
+
+private:
+  const OvComponentDB* subcomponentsOf_ = nullptr;
+  std::unordered_set<const OvPart*> subcomponents_;
+};
+
+// The state of this stream, made on first use.
+OvVrmlStreamState& ovVrmlStreamState(std::ios_base& stream);

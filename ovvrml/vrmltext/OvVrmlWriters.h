@@ -1,0 +1,6 @@
+#pragma once
+// Gives ovofstream the VRML text of components, behaviors and navigation
+// paths for each of its modes (see OvComponentText.h). Done when the
+// library is loaded; calling it again changes nothing.
+
+void ovRegisterVrmlWriters();

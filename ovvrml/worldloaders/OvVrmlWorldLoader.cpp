@@ -1,0 +1,328 @@
+#include "worldloaders/OvVrmlWorldLoader.h"
+
+#include "componentloaders/OvVrmlFileText.h"
+#include "componentloaders/OvVrmlParse.h"
+#include "factory/ComponentFactory.h"
+#include "handles/Group.h"
+#include "ovcp/OvComponent.h"
+#include "ovcp/OvComponentDB.h"
+#include "ovcp/OvRef.h"
+#include "ovcp/ovofstream.h"
+#include "scene/SceneBuilder.h"
+#include "v2l/V2L_Loader.h"
+#include "vrmltext/OvVrmlStreamState.h"
+
+#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLFog.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
+#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoPointLight.h>
+#include <Inventor/nodes/SoSpotLight.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fog of the environment as a VRML Fog node.
+OvRef<SoVRMLFog> fogOf(const SoEnvironment& environment) {
+  OvRef<SoVRMLFog> fog(new SoVRMLFog);
+  switch (environment.fogType.getValue()) {
+    case SoEnvironment::HAZE:
+      fog->fogType.setValue("LINEAR");
+      fog->visibilityRange.setValue(environment.fogVisibility.getValue());
+      break;
+    case SoEnvironment::FOG:
+    case SoEnvironment::SMOKE:
+      fog->fogType.setValue("EXPONENTIAL");
+      fog->visibilityRange.setValue(environment.fogVisibility.getValue());
+      break;
+    default:
+      fog->fogType.setValue("LINEAR");
+      fog->visibilityRange.setValue(0.0f);
+      break;
+  }
+  fog->color.setValue(environment.fogColor.getValue());
+  return fog;
+}
+
+template <class Light>
+void copyCommon(Light& to, const SoLight& from) {
+  to.on.setValue(from.on.getValue());
+  to.intensity.setValue(from.intensity.getValue());
+  to.color.setValue(from.color.getValue());
+}
+
+// The VRML light of a database light; null for a class VRML97 has none of.
+OvRef<SoVRMLLight> vrmlLightOf(const SoLight& light) {
+  if (light.isOfType(SoDirectionalLight::getClassTypeId())) {
+    OvRef<SoVRMLDirectionalLight> vrml(new SoVRMLDirectionalLight);
+    copyCommon(*vrml, light);
+    vrml->direction.setValue(static_cast<const SoDirectionalLight&>(light).direction.getValue());
+    return OvRef<SoVRMLLight>(vrml.get());
+  }
+  if (light.isOfType(SoPointLight::getClassTypeId())) {
+    OvRef<SoVRMLPointLight> vrml(new SoVRMLPointLight);
+    copyCommon(*vrml, light);
+    vrml->location.setValue(static_cast<const SoPointLight&>(light).location.getValue());
+    return OvRef<SoVRMLLight>(vrml.get());
+  }
+  if (light.isOfType(SoSpotLight::getClassTypeId())) {
+    const auto& spot = static_cast<const SoSpotLight&>(light);
+    OvRef<SoVRMLSpotLight> vrml(new SoVRMLSpotLight);
+    copyCommon(*vrml, light);
+    vrml->location.setValue(spot.location.getValue());
+    vrml->direction.setValue(spot.direction.getValue());
+    vrml->beamWidth.setValue(spot.dropOffRate.getValue());
+    vrml->cutOffAngle.setValue(spot.cutOffAngle.getValue());
+    return OvRef<SoVRMLLight>(vrml.get());
+  }
+  return {};
+}
+
+// An event of a component instance (its type's exposed fields) or of a
+// navigation path node, named as a ROUTE may name it.
+bool hasEvent(OvVrmlStreamState::Defined what, std::string_view event) {
+  using D = OvVrmlStreamState::Defined;
+  if (what == D::node) return true;
+  if (event.starts_with("set_")) event.remove_prefix(4);
+  else if (event.ends_with("_changed")) event.remove_suffix(8);
+  if (event == "children") return true;
+  return what == D::component && (event == "translation" || event == "rotation" || event == "scale" ||
+                                  event == "scaleOrientation" || event == "center");
+}
+
+bool routable(const OvVrmlStreamState& state, std::string_view node, std::string_view event) {
+  const auto it = state.defined.find(node);
+  return it != state.defined.end() && hasEvent(it->second, event);
+}
+
+// A navigation-path file name that stays in its folder.
+bool staysInFolder(std::string_view name) {
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
+// The folder of fileName, for the files written beside it.
+std::string folderOf(const RWCString& fileName) { return fs::path(fileName.str()).parent_path().string(); }
+
+}  // namespace
+
+OvVrmlWorldLoader::OvVrmlWorldLoader(OvComponentDB* database, RWCString ext) : OvWorldLoader(database, std::move(ext)) {}
+
+OvVrmlWorldLoader::~OvVrmlWorldLoader() = default;
+
+int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
+  return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isWorldFile(input); });
+}
+
+void OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
+  ovofstream out(fileName);
+  ovVrmlStreamState(out).folder = folderOf(fileName);
+  writeHeader(out);
+  writeComponents(out);
+  writeWorld(out);
+  writeRoutes(out);
+}
+
+void OvVrmlWorldLoader::saveWorld(const int& fd) {
+  ovofstream out(fd);
+  writeHeader(out);
+  writeComponents(out);
+  writeWorld(out);
+  writeRoutes(out);
+}
+
+void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
+  ovofstream out(fileName);
+  ovVrmlStreamState(out).folder = folderOf(fileName);
+  writeHeader(out);
+  writeVrmlComponents(out);
+  writeVrmlTimer(out);
+  writeVrmlWorld(out, flavor);
+  writeRoutes(out);
+}
+
+void OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
+  ovofstream out(fd);
+  writeHeader(out);
+  writeVrmlComponents(out);
+  writeVrmlTimer(out);
+  writeVrmlWorld(out, flavor);
+  writeRoutes(out);
+}
+
+ovofstream& OvVrmlWorldLoader::writeHeader(ovofstream& out) {
+  out << "#VRML V2.0 utf8 #Orvane World" << endl << endl;
+  out << fileBanner << endl;
+  writeWorldInfo(out, db->getWorldName().view(), db->getWorldVersion().view());
+  return out;
+}
+
+namespace {
+// One declaration per component type, in the order the components first
+// meet it.
+ovofstream& declareComponentTypes(ovofstream& out, const OvComponentDB& db, ovofstream& (*mode)(ovofstream&)) {
+  std::set<std::string> written;
+  OvComponentIterator it(db, 0, "");
+  while (OvComponent* component = it++) {
+    const char* name = component->getComponentName();
+    if (!name || !*name || !written.insert(name).second) continue;
+    out << mode << *component << endl;
+  }
+  return out;
+}
+}  // namespace
+
+ovofstream& OvVrmlWorldLoader::writeComponents(ovofstream& out) { return declareComponentTypes(out, *db, exproto); }
+
+ovofstream& OvVrmlWorldLoader::writeVrmlComponents(ovofstream& out) {
+  return declareComponentTypes(out, *db, vrmlexproto);
+}
+
+ovofstream& OvVrmlWorldLoader::writeVrmlTimer(ovofstream& out) {
+  ovVrmlStreamState(out).define("mainTimer", OvVrmlStreamState::Defined::node);
+  out << "DEF mainTimer TimeSensor { " << endl;
+  out << "  cycleInterval         1" << endl;
+  out << "  loop                  TRUE" << endl;
+  out << "  startTime             0" << endl;
+  out << "}" << endl;
+  out << endl;
+  return out;
+}
+
+namespace {
+// Fog, background, lights, viewpoints and proximity sensors: the same in
+// both forms.
+void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  const SoEnvironment* environment = db.getEnvironment();
+  if (environment->fogType.getValue() != SoEnvironment::NONE) {
+    const OvRef<SoVRMLFog> fog = fogOf(*environment);
+    static_cast<std::ostream&>(out) << *fog << "\n\n";
+  }
+
+  out << "Background {" << endl;
+  static_cast<std::ostream&>(out) << "\tgroundColor\t\t" << db.getBackgroundColor() << "\n";
+  static_cast<std::ostream&>(out) << "\tskyColor\t\t" << db.getBackgroundColor() << "\n";
+  out << "}" << endl;
+
+  OvLightIterator lights(db, 0);
+  while (SoLight* light = lights++) {
+    const OvRef<SoVRMLLight> vrml = vrmlLightOf(*light);
+    if (!vrml) continue;
+    // A light without a name is written without DEF: "DEF" needs a name.
+    const std::string id = ovvrmltext::identifier(lights.getName().view());
+    state.define(id, OvVrmlStreamState::Defined::node);
+    if (!id.empty()) out << "DEF " << id << " ";
+    static_cast<std::ostream&>(out) << *vrml << "\n";
+  }
+  for (int i = 0; i < db.getNumViewpoints(); ++i) {
+    const OvViewpoint* viewpoint = db.getViewpointAt(i);
+    state.define(ovvrmltext::identifier(viewpoint->getName().view()), OvVrmlStreamState::Defined::node);
+    static_cast<std::ostream&>(out) << *viewpoint << "\n";
+  }
+  for (int i = 0; i < db.getNumProximitySensors(); ++i) {
+    const OvProximitySensor* sensor = db.getProximitySensorAt(i);
+    state.define(ovvrmltext::identifier(sensor->getName().view()), OvVrmlStreamState::Defined::node);
+    static_cast<std::ostream&>(out) << *sensor << "\n";
+  }
+}
+}  // namespace
+
+ovofstream& OvVrmlWorldLoader::writeWorld(ovofstream& out) {
+  writeWorldItems(out, *db);
+  OvNavigationPathIterator paths(db);
+  while (const OvNavigationPath* path = paths++) out << ref << *path << endl;
+  OvComponentIterator components(db, 0, "");
+  while (OvComponent* component = components++) {
+    const char* type = component->getComponentName();
+    if (!type || !*type || component->getInstanceName().isNull()) continue;
+    out << ref << *component << endl;
+  }
+  return out;
+}
+
+ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor) {
+  writeWorldItems(out, *db);
+  auto reference = flavor == msvrml ? msvrmlref : vrmlref;
+  const std::string worldName = db->getWorldName().str();
+
+  // One file per navigation path, beside the world file (in the current
+  // folder when the world goes to a descriptor).
+  const fs::path folder = ovVrmlStreamState(out).folder;
+  std::error_code error;
+  const bool usable = folder.empty() ? !fs::current_path(error).empty() && !error : fs::is_directory(folder, error);
+  OvNavigationPathIterator paths(db);
+  while (usable) {
+    const OvNavigationPath* path = paths++;
+    if (!path) break;
+    const std::string name = worldName + "_" + path->getName().str() + ".wrl";
+    if (!staysInFolder(name)) {
+      std::cerr << "    ====> Navigation path file not written, its name leaves the folder: "
+                << ovvrmltext::quoted(name) << std::endl;
+      continue;
+    }
+    ovofstream file(RWCString((folder / name).string()));
+    file << "#VRML V2.0 utf8 #Orvane Navigation Path" << endl << endl;
+    writeWorldInfo(file, path->getName().view(), "version 1.0");
+    file << reference << *path << endl;
+    file.close();
+  }
+
+  OvComponentIterator components(db, 0, "");
+  while (OvComponent* component = components++) {
+    const char* type = component->getComponentName();
+    if (!type || !*type) continue;
+    // The component names its path as the path's file is named.
+    OvAttribute* attribute = component->getAttribute("pathToFollow");
+    SoMFString* follow = attribute && attribute->isOfType(OvMFStringAttribute::getClassTypeId())
+                             ? &static_cast<OvMFStringAttribute*>(attribute)->getActualValue()
+                             : nullptr;
+    if (follow && follow->getNum() == 0) follow = nullptr;
+    const SbString saved = follow ? (*follow)[0] : SbString();
+    if (follow) follow->set1Value(0, SbString((worldName + "_").c_str()) + saved);
+    out << reference << *component << endl;
+    if (follow) follow->set1Value(0, saved);
+  }
+  return out;
+}
+
+ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
+  const OvVrmlStreamState& state = ovVrmlStreamState(out);
+  for (int i = 0; i < db->getNumRoutes(); ++i) {
+    const OvRoute* route = db->getRouteAt(i);
+    // A ROUTE to a node the file does not hold would make the whole file
+    // unreadable: it is kept as a comment.
+    const bool valid = routable(state, ovvrmltext::identifier(route->getFromNode().view()), route->getFromEvent().view()) &&
+                       routable(state, ovvrmltext::identifier(route->getToNode().view()), route->getToEvent().view());
+    if (!valid) out << "# ";
+    static_cast<std::ostream&>(out) << *route << "\n";
+  }
+  return out;
+}
+
+int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
+  ComponentFactory::init(db, nullptr);
+  Std_List<V2L_Node*> nodes;
+  Std_List<V2L_Route*> routes;
+  V2L_Input input;
+  V2L_Loader loader;
+  const OvPurgeOnExit purge(loader);
+  if (!input.open(Std_CString(fileName.data()))) return 0;
+  const int read = loader.read(input, &nodes, &routes);
+  input.closeAll();
+  if (read != V2L_Loader::success || !db) return 0;
+  Group scene;
+  scene = SceneBuilder::createScene(nodes, routes, db);
+  db->getComponentSceneRoot()->addChild(scene.soNode());
+  return 1;
+}

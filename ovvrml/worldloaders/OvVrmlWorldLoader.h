@@ -1,0 +1,64 @@
+#pragma once
+// The world loader for worlds stored as VRML 2.0 files, and the world
+// writer.
+//
+// Loading hands the file to the VRML parser and SceneBuilder::createScene,
+// which registers the world's items (lights, viewpoints, proximity sensors,
+// fog, background colour, navigation paths, world name and version, routes,
+// and the components among Transforms' children) in the database; the scene
+// is hung under the database's component scene root.
+//
+// saveWorld writes the toolset's own form, which loadWorldFile reads back
+// into an equal database as long as the component file of each component
+// type (saveComponent of OvVrmlComponentLoader) is beside it as Type.wrl:
+//
+//   header, WorldInfo, EXTERNPROTO per component type, Fog, Background,
+//   lights, viewpoints, proximity sensors, navigation paths, component
+//   instances (DEF name Type { placement attributes behaviors rules
+//   subcomponents } inside a Transform), routes
+//
+// saveWorldAsVrml writes VRML97 for plain browsers, with a global timer
+// and one file per navigation path (world name + "_" + path name + ".wrl",
+// in the folder of the world file; in the current folder when writing to a
+// descriptor). It expects the exported component of each type
+// (saveComponentAsVrml) beside it as Type.wrl, and ovextensions.wrl and the
+// geometry files (saveComponentGeometry) in the parent folder. The flavor
+// msvrml writes component instances as plain Transforms with an Inline of
+// their geometry; every other value writes prototype instances.
+//
+// What a VRML world cannot carry: a component's active flag (every top-level
+// component comes back active), behavior locales, lights attached to parts,
+// external databases, world bounds and the ambient light of the
+// environment.
+
+#include "worldloaders/OvWorldLoader.h"
+
+class ovofstream;
+
+class OvVrmlWorldLoader : public OvWorldLoader {
+public:
+  enum vrmlFlavor_t { vrml = 0, msvrml = 1 };
+
+  // The extension goes to OvWorldLoader and is not used here.
+  OvVrmlWorldLoader(OvComponentDB* db, RWCString extension);
+  ~OvVrmlWorldLoader() override;
+
+  // 1 when the file was read and its scene added under the scene root.
+  int loadWorldFile(const RWCString& fileName) override;
+  // What the parser says of the file's header line.
+  int isWorldFile(const RWCString& fileName) const override;
+  void saveWorld(const RWCString& fileName) override;
+
+  virtual void saveWorld(const int& fd);
+  virtual void saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor);
+  virtual void saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor);
+
+private:
+  ovofstream& writeHeader(ovofstream& out);
+  ovofstream& writeComponents(ovofstream& out);
+  ovofstream& writeVrmlComponents(ovofstream& out);
+  ovofstream& writeWorld(ovofstream& out);
+  ovofstream& writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor);
+  ovofstream& writeVrmlTimer(ovofstream& out);
+  ovofstream& writeRoutes(ovofstream& out);
+};
