@@ -234,8 +234,34 @@ SoNode* buildInstance(const V2L_Node& instance) {
 
 }  // namespace
 
+namespace {
+
+// How deep createNode calls may nest. The parser bounds how deep a file's
+// nodes nest; PROTO instances nest further when they expand (a chain of
+// PROTOs each using the one before). Deeper nodes are left out, instead
+// of the stack running out.
+constexpr int maxBuildDepth = 2000;
+
+class Depth {
+public:
+  Depth() { ++depth_; }
+  ~Depth() { --depth_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+  static bool tooDeep() { return depth_ > maxBuildDepth; }
+
+private:
+  static thread_local int depth_;
+};
+
+thread_local int Depth::depth_ = 0;
+
+}  // namespace
+
 SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   const SharedNodes scope;
+  const Depth depth;
+  if (Depth::tooDeep()) return nullptr;
   // Only a DEF'd node can be used again.
   if (node.name().empty()) return build(node);
   if (SoNode* shared = SharedNodes::find(node)) return shared;

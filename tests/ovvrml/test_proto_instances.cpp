@@ -125,3 +125,35 @@ TEST(ProtoInstances, BodyNodesHoldingTheInstanceAreLetGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of PROTOs, each using the one before, expands as deep as it is
+// long; past the bound the innermost part is left out, and nothing breaks.
+TEST(ProtoInstances, LongChainsExpandWithinTheBound) {
+  for (const int length : {100, 5000}) {
+    std::string text = "PROTO P0 [ ] { Box { } }\n";
+    for (int i = 1; i < length; ++i)
+      text += "PROTO P" + std::to_string(i) + " [ ] { Transform { children P" + std::to_string(i - 1) + " { } } }\n";
+    text += "P" + std::to_string(length - 1) + " { }";
+    const auto top = build(text);
+    ASSERT_NE(top, nullptr) << length;
+    int depth = 0;
+    const SoNode* node = top.get();
+    while (node && node->isOfType(SoVRMLTransform::getClassTypeId())) {
+      const auto* transform = static_cast<const SoVRMLTransform*>(node);
+      node = transform->getNumChildren() ? transform->getChild(0) : nullptr;
+      ++depth;
+    }
+    if (length == 100) {
+      EXPECT_EQ(depth, 99);
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->getTypeId(), SoVRMLBox::getClassTypeId());
+    } else {
+      EXPECT_LT(depth, length - 1);
+      EXPECT_EQ(node, nullptr);
+    }
+  }
+}
+
+}  // namespace
