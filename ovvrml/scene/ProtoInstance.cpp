@@ -7,6 +7,7 @@
 #include <Inventor/engines/SoEngineOutput.h>
 #include <Inventor/engines/SoNodeEngine.h>
 #include <Inventor/fields/SoField.h>
+#include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/lists/SoFieldList.h>
@@ -69,25 +70,36 @@ SoField* findTarget(SoNode& node, std::string_view event) {
   return nullptr;
 }
 
-// True when `target` is `from` or a node that `from` holds through its
-// node-valued fields, at any depth.
+// True when `target` is `from` or a node that `from` holds, at any depth:
+// through node-valued fields, or through connections (a field connected
+// from an engine's output holds the engine).
 bool reaches(SoNode* from, const SoNode* target) {
   std::vector<SoNode*> pending{from};
   std::unordered_set<const SoNode*> seen;
-  SoFieldList fields;
+  SoFieldList masters;
   while (!pending.empty()) {
     SoNode* node = pending.back();
     pending.pop_back();
     if (node == target) return true;
     if (!node || !seen.insert(node).second) continue;
-    fields.truncate(0);
-    node->getFields(fields);
-    for (int i = 0; i < fields.getLength(); ++i) {
-      if (fields[i]->isOfType(SoSFNode::getClassTypeId())) {
-        pending.push_back(static_cast<SoSFNode*>(fields[i])->getValue());
-      } else if (fields[i]->isOfType(SoMFNode::getClassTypeId())) {
-        const auto& list = *static_cast<SoMFNode*>(fields[i]);
+    // The field data, not getFields(), which leaves eventIns out.
+    const SoFieldData* data = node->getFieldData();
+    for (int i = 0, n = data ? data->getNumFields() : 0; i < n; ++i) {
+      SoField* field = data->getField(node, i);
+      if (field->isOfType(SoSFNode::getClassTypeId())) {
+        pending.push_back(static_cast<SoSFNode*>(field)->getValue());
+      } else if (field->isOfType(SoMFNode::getClassTypeId())) {
+        const auto& list = *static_cast<SoMFNode*>(field);
         for (int k = 0; k < list.getNum(); ++k) pending.push_back(list[k]);
+      }
+      if (!field->isConnected()) continue;
+      SoEngineOutput* output = nullptr;
+      if (field->getConnectedEngine(output) && output->isNodeEngineOutput()) pending.push_back(output->getNodeContainer());
+      masters.truncate(0);
+      field->getConnections(masters);
+      for (int k = 0; k < masters.getLength(); ++k) {
+        SoFieldContainer* container = masters[k]->getContainer();
+        if (container && container->isOfType(SoNode::getClassTypeId())) pending.push_back(static_cast<SoNode*>(container));
       }
     }
   }
@@ -104,8 +116,9 @@ bool isOrdinaryProto(const V2L_NodeType& type) {
 }
 
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
-  // One that holds the instance's node (a Script's field naming it) would
-  // make a circle of references that is never freed: it goes.
+  // One that holds the instance's node (a Script's field naming it, an
+  // interpolator routed from it) would make a circle of references that is
+  // never freed: it goes.
   std::erase_if(others, [&](const Owned<SoNode>& other) { return reaches(other.get(), &node); });
   if (others.empty()) return;
   (new Keeper(std::move(others)))->attach(&node);

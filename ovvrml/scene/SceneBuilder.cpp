@@ -240,7 +240,7 @@ namespace {
 // nodes nest; PROTO instances nest further when they expand (a chain of
 // PROTOs each using the one before). Deeper nodes are left out, instead
 // of the stack running out.
-constexpr int maxBuildDepth = 2000;
+constexpr int maxBuildDepth = 1000;
 
 class Depth {
 public:

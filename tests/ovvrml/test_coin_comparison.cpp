@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -243,6 +247,11 @@ private:
 };
 
 Owned<SoSeparator> readWithCoin(const fs::path& file) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Coin never frees the interface fields of the PROTO instances it reads;
+  // what it allocates here is its own business, not this library's.
+  const __lsan::ScopedDisabler coinLeaksItsProtoInstances;
+#endif
   const Quiet<SoDebugError> debug;
   const Quiet<SoReadError> read;
   SoInput in;
