@@ -13,11 +13,9 @@ namespace {
 const V2L_Field* known(const V2L_Node& node, std::string_view fieldName) {
   const V2L_Declaration* decl = V2L_Tree::info(node.type()).find(fieldName);
   if (!decl) return nullptr;
-  const V2L_Field* given = V2L_Tree::given(node);
-  for (std::uint32_t i = 0; i < V2L_Tree::givenCount(node); ++i) {
-    if (V2L_Tree::declaration(given[i]) == decl) return V2L_Tree::isTarget(given[i]) ? nullptr : &given[i];
-  }
-  return &decl->value;
+  const V2L_Field* given = V2L_Tree::givenField(node, decl);
+  if (!given) return &decl->value;
+  return V2L_Tree::isTarget(*given) ? nullptr : given;
 }
 
 std::optional<bool> knownBool(const V2L_Node& node, std::string_view fieldName) {

@@ -72,11 +72,13 @@ public:
 
   static V2L_Node* makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name);
   static void setName(V2L_Node& node, const Std_CString* name) { node.name_ = name; }
-  // Gives the node its fields (an array made in the arena).
-  static void setFields(V2L_Node& node, V2L_Field* fields, std::uint32_t count) {
-    node.given_ = fields;
-    node.givenCount_ = count;
-  }
+  // Gives the node its fields (an array made in the arena, one field per
+  // declaration), ordered by declaration so that givenField can search.
+  static void setFields(V2L_Node& node, V2L_Field* fields, std::uint32_t count);
+  // The field the node was given for `decl`, or null. Logarithmic: a
+  // Script or PROTO instance may have any number of fields, and callers
+  // look each one up.
+  static const V2L_Field* givenField(const V2L_Node& node, const V2L_Declaration* decl);
   static void initField(V2L_Field& field, const V2L_Declaration* decl) {
     field.decl_ = decl;
     field.is_ = nullptr;
@@ -90,8 +92,6 @@ public:
   static const V2L_Declaration* declaration(const V2L_Field& field) { return field.decl_; }
   static const V2L_Declaration* isTarget(const V2L_Field& field) { return field.is_; }
   static void initEvent(V2L_Event& event, const V2L_Declaration* decl) { event.decl_ = decl; }
-  static std::uint32_t givenCount(const V2L_Node& node) { return node.givenCount_; }
-  static const V2L_Field* given(const V2L_Node& node) { return node.given_; }
 
   // A shared empty name for nodes without DEF.
   static const Std_CString& noName();

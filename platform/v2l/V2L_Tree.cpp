@@ -1,6 +1,7 @@
 // The parse-tree classes: field lookup with defaults and IS resolution.
 #include "v2l/V2L_Internal.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -13,16 +14,8 @@ constexpr std::array<std::string_view, V2L_Field::typeCount> typeNames = {
 // Longer IS chains than this can only come from interfaces bound in a circle.
 constexpr int maxInterfaceHops = 4096;
 
-const V2L_Field* givenField(const V2L_Node& node, const V2L_Declaration* decl) {
-  const V2L_Field* fields = V2L_Tree::given(node);
-  for (std::uint32_t i = 0, n = V2L_Tree::givenCount(node); i < n; ++i) {
-    if (V2L_Tree::declaration(fields[i]) == decl) return &fields[i];
-  }
-  return nullptr;
-}
-
 const V2L_Field* givenOrDefault(const V2L_Node& node, const V2L_Declaration* decl) {
-  const V2L_Field* f = givenField(node, decl);
+  const V2L_Field* f = V2L_Tree::givenField(node, decl);
   return f ? f : &decl->value;
 }
 
@@ -100,7 +93,7 @@ V2L_Field* V2L_Node::lookup(std::string_view name) const {
 
 bool V2L_Node::isGiven(std::string_view name) const {
   const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
-  return decl && givenField(*this, decl);
+  return decl && V2L_Tree::givenField(*this, decl);
 }
 
 const Std_List<V2L_Field*>& V2L_Node::fields() const {
@@ -168,6 +161,25 @@ const V2L_Declaration* V2L_TypeInfo::findEventIn(std::string_view event) const {
 }
 
 // ---- V2L_Tree
+
+void V2L_Tree::setFields(V2L_Node& node, V2L_Field* fields, std::uint32_t count) {
+  std::sort(fields, fields + count,
+            [](const V2L_Field& a, const V2L_Field& b) { return a.decl_->index < b.decl_->index; });
+  node.given_ = fields;
+  node.givenCount_ = count;
+}
+
+const V2L_Field* V2L_Tree::givenField(const V2L_Node& node, const V2L_Declaration* decl) {
+  const V2L_Field* begin = node.given_;
+  const V2L_Field* end = begin + node.givenCount_;
+  const V2L_Field* f = std::lower_bound(begin, end, decl->index,
+                                        [](const V2L_Field& a, std::uint32_t index) { return a.decl_->index < index; });
+  // Indexes are positions in one type's list; the pointer settles it.
+  for (; f != end && f->decl_->index == decl->index; ++f) {
+    if (f->decl_ == decl) return f;
+  }
+  return nullptr;
+}
 
 V2L_Declaration* V2L_Tree::declare(V2L_Arena& arena, V2L_TypeInfo& info, std::string_view name,
                                    V2L_Field::Type_t type, V2L_Declaration::Kind_t kind) {

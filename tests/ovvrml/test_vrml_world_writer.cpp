@@ -16,6 +16,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 namespace vrmlwritertest {
 // A light of a class that VRML97 has no node for.
 class AreaLight : public SoLight {
@@ -177,6 +181,72 @@ TEST_F(WorldWriter, NavigationPathFilesGoBesideTheWorldFile) {
   EXPECT_EQ(console.err,
             "    ====> Navigation path file not written, its name leaves the folder: \"w_../escape.wrl\"\n"
             "    ====> Navigation path file not written, its name leaves the folder: \"w_sub/dir.wrl\"\n");
+}
+
+// The world and path names come from files (a VRML world's WorldInfo title
+// and DEF names, a keyword world's NAME lines): a path file whose name
+// would climb out of the folder, or name another one, is not written.
+TEST_F(WorldWriter, PathFileNamesFromFilesNeverLeaveTheFolder) {
+  const std::string navigationPath = "PROTO OvNavigationPath [ exposedField MFNode children [] ] { Group { } }\n";
+  struct Case {
+    std::string world;  // the file
+    const char* extension;
+    std::string refused;  // the path file's name as the message quotes it; empty: it is written
+  };
+  const auto vrml = [&](const std::string& title, const std::string& path) {
+    return "#VRML V2.0 utf8\n" + navigationPath + "WorldInfo { title \"" + title + "\" }\nDEF " + path +
+           " OvNavigationPath { children [ Transform { translation 0 1 5 } ] }\n";
+  };
+  // A keyword world's own name is not kept: the file names start with "_".
+  const auto keyword = [](const std::string& path) {
+    return "WORLD\nNAME w\nEND\nNAVIGATION_PATH\nNAME " + path + "\nPOINT 0 1 5\nEND\n";
+  };
+  const Case cases[] = {
+      {vrml("w", "tour"), ".wrl", ""},
+      {vrml("../../up", "tour"), ".wrl", "\"../../up_tour.wrl\""},
+      {vrml(out.string() + "/w", "tour"), ".wrl", "\"" + out.string() + "/w_tour.wrl\""},
+      {vrml("w", "sub/tour"), ".wrl", "\"w_sub/tour.wrl\""},  // "/" may be in a DEF name, "." may not
+      {vrml("sub\\\\w", "tour"), ".wrl", "\"sub\\\\w_tour.wrl\""},  // sub\w, quoted
+      {keyword("../../../etc/tour"), ".wld", "\"_../../../etc/tour.wrl\""},
+      {keyword("sub\\tour"), ".wld", "\"_sub\\\\tour.wrl\""},
+  };
+  // Every file of the registry's temporary root, where the climbs lead.
+  const auto files = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file()) found.insert(fs::relative(entry.path(), root).generic_string());
+    }
+    return found;
+  };
+  const fs::path folder = out / "deep" / "here";
+  for (const Case& c : cases) {
+    fs::remove_all(out / "deep");
+    fs::create_directories(folder);
+    write(std::string("climb") + c.extension, c.world);
+    const std::set<std::string> before = files();
+    OvComponentDB fresh;
+    if (c.extension == std::string(".wrl")) {
+      ASSERT_EQ(OvVrmlWorldLoader(&fresh, ".wrl").loadWorldFile(RWCString(path("climb.wrl"))), 1) << c.world;
+    } else {
+      ASSERT_EQ(OvWorldLoader(&fresh, ".wld").loadWorldFile(RWCString(path("climb.wld"))), 1) << c.world;
+    }
+    ASSERT_NE(OvNavigationPathIterator(&fresh)++, nullptr) << c.world;
+    const Console console = captureConsole([&] {
+      OvVrmlWorldLoader(&fresh, ".wrl").saveWorldAsVrml(RWCString((folder / "world.wrl").string()),
+                                                         OvVrmlWorldLoader::vrml);
+    });
+    std::set<std::string> written;
+    std::ranges::set_difference(files(), before, std::inserter(written, written.end()));
+    if (!c.refused.empty()) {
+      EXPECT_EQ(written, std::set<std::string>{"out/deep/here/world.wrl"}) << c.world;
+      EXPECT_EQ(console.err, "    ====> Navigation path file not written, its name leaves the folder: " + c.refused + "\n")
+          << c.world;
+    } else {
+      EXPECT_EQ(written, (std::set<std::string>{"out/deep/here/world.wrl", "out/deep/here/w_tour.wrl"})) << c.world;
+      EXPECT_EQ(console.err, "") << c.world;
+    }
+    EXPECT_EQ(console.out, "") << c.world;
+  }
 }
 
 TEST_F(WorldWriter, WrittenToADescriptorThePathFilesGoToTheCurrentFolder) {

@@ -167,6 +167,43 @@ TEST(Hostile, OneFieldWithTenMillionValues) {
   EXPECT_LT(p->loader.bytesHeld(), count * sizeof(std::int32_t) + (1u << 20));
 }
 
+// A Script and a PROTO instance with a hundred thousand fields, each looked
+// up by name and listed: every lookup searches the node's given fields by
+// declaration, not one by one (which made such a walk quadratic: minutes).
+TEST(Hostile, NodesWithAHundredThousandFields) {
+  constexpr int count = 100'000;
+  std::string script = header + "Script {\n";
+  std::string proto = header + "PROTO P [\n";
+  std::string instance = "] { Group {} }\nP {\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    script += "field SFInt32 " + name + " " + std::to_string(i) + "\n";
+    proto += "field SFInt32 " + name + " -1\n";
+    if (i % 2 == 0) instance += name + " " + std::to_string(i) + "\n";
+  }
+  for (const std::string& text : {script + "}\n", proto + instance + "}\n"}) {
+    auto p = parse(text);
+    ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
+    const V2L_Node& node = p->node();
+    const bool isScript = node.type().name().view() == "Script";
+    int given = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      const V2L_Field* field = node.field(name.c_str());
+      ASSERT_NE(field, nullptr) << name;
+      const bool expected = isScript || i % 2 == 0;
+      ASSERT_EQ(field->value().sfInt32, expected ? i : -1) << name;
+      given += node.isGiven(name) ? 1 : 0;
+    }
+    EXPECT_EQ(given, isScript ? count : count / 2);
+    std::size_t listed = 0;
+    for (const V2L_Field* field : node.fields()) {
+      if (field->name().view().starts_with("f")) ++listed;
+    }
+    EXPECT_EQ(listed, static_cast<std::size_t>(count));
+  }
+}
+
 class ExternFiles : public testing::Test {
 protected:
   void SetUp() override {
