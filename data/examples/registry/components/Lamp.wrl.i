@@ -1,0 +1,14 @@
+#VRML V2.0 utf8 #Orvane Implementation
+# What the VRML component loader reads: the component file's prototype and
+# one instance of it.
+EXTERNPROTO Lamp [
+  exposedField SFVec3f    translation
+  exposedField SFRotation rotation
+  exposedField SFVec3f    scale
+  exposedField SFRotation scaleOrientation
+  exposedField SFVec3f    center
+  field        MFNode     attributes
+  field        MFNode     behaviors
+] "Lamp.wrl#Lamp"
+
+Lamp { }

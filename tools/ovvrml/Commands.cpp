@@ -1,0 +1,13 @@
+#include "Commands.h"
+
+#include <array>
+
+std::span<const AddCommand> allCommands() {
+  static constexpr std::array commands{
+      &addInfoCommand,
+      &addConvertCommand,
+      &addComponentCommand,
+      &addCheckCommand,
+  };
+  return commands;
+}

@@ -1,0 +1,143 @@
+// ovvrml component NAME OUT [--export | --geometry]: a registered component
+// (keyword or VRML) written as VRML.
+//
+//   (default)   OUT, the component file, and OUT.i, its implementation
+//               file; the component files of its subcomponent types go
+//               beside them, where the component file refers to them
+//   --export    OUT, the exported component for plain VRML browsers (it
+//               looks for ../ovextensions.wrl and ../<geometry>.wrl)
+//   --geometry  OUT, the component's geometry file
+
+#include "Commands.h"
+#include "Session.h"
+
+#include "componentloaders/OvVrmlComponentLoader.h"
+#include "ovcp/OvComponent.h"
+#include "ovcp/OvRef.h"
+#include "ovrld/OvRegistryLoader.h"
+#include "vrmltext/OvComponentText.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Form { component, exported, geometry };
+
+// The component registered as name, keyword form first, with the load's one
+// reference; null after a message.
+OvRef<OvComponent> loadRegistered(Session& session, const std::string& name) {
+  OvComponentDB& db = session.db();
+  const ConsoleToStderr console;
+  const OvRegistryLoader keyword(OvRegistryLoader::ComponentFormat::keyword);
+  OvComponent* loaded = nullptr;
+  try {
+    if (keyword.ComponentExists(name.c_str())) {
+      loaded = OvComponentLoader(&db, ".beh", ".cmp").loadComponent(name.c_str(), name.c_str(), nullptr);
+    } else {
+      loaded = OvVrmlComponentLoader(&db, ".beh", ".cmp").loadComponent(name.c_str(), name.c_str(), nullptr);
+      if (loaded) loaded->setName(SbName(name.c_str()));
+    }
+  } catch (const char* message) {
+    Session::error(name + ": " + message);
+    return {};
+  }
+  // The holder takes its own reference; the load's goes.
+  OvRef<OvComponent> held(loaded);
+  if (loaded) loaded->unref();
+  return held;
+}
+
+// Each subcomponent type under component, by its file name, once.
+void subcomponentTypes(const OvComponent& component, std::map<std::string, const OvComponent*>& types,
+                       int depth) {
+  if (depth > OvComponentLoader::maxSubcomponentDepth) return;
+  for (int i = 0; i < component.getNumItems(); ++i) {
+    const OvPart* item = component.getItem(i);
+    if (!item->isOfType(OvComponent::getClassTypeId())) continue;
+    const auto* sub = static_cast<const OvComponent*>(item);
+    if (types.emplace(ovvrmlcomponent::componentFileName(*sub), sub).second)
+      subcomponentTypes(*sub, types, depth + 1);
+  }
+}
+
+int writeComponent(Session& session, const std::string& name, const fs::path& out, Form form) {
+  const std::string registry = session.useRegistryFor(fs::current_path() / "ovvrml");
+  if (registry.empty()) {
+    Session::error("no registry: give --registry DIR, or run where a \"registry\" folder is");
+    return exitUsage;
+  }
+  const OvRegistryLoader any;
+  if (!any.ComponentExists(name.c_str())) {
+    Session::error(name + ": no such component in the registry " + registry);
+    return exitFailure;
+  }
+  const OvRef<OvComponent> component = loadRegistered(session, name);
+  if (!component) {
+    Session::error(name + ": the component could not be loaded");
+    return exitFailure;
+  }
+
+  std::error_code error;
+  const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  fs::create_directories(folder, error);
+  std::vector<fs::path> written{out};
+  {
+    const ConsoleToStderr console;
+    OvVrmlComponentLoader writer(&session.db(), ".beh", ".cmp");
+    const RWCString file(out.string());
+    switch (form) {
+      case Form::component: {
+        writer.saveComponent(file, *component);
+        written.push_back(out.string() + ".i");
+        std::map<std::string, const OvComponent*> types;
+        subcomponentTypes(*component, types, 0);
+        for (const auto& [fileName, sub] : types) {
+          writer.saveComponent(RWCString((folder / fileName).string()), *sub);
+          written.push_back(folder / fileName);
+        }
+        break;
+      }
+      case Form::exported: writer.saveComponentAsVrml(file, *component); break;
+      case Form::geometry: writer.saveComponentGeometry(file, *component); break;
+    }
+  }
+  int status = exitSuccess;
+  for (const fs::path& file : written) {
+    if (!fs::is_regular_file(file, error)) {
+      Session::error(shown(file) + ": could not be written");
+      status = exitFailure;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+void addComponentCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run) {
+  struct Arguments {
+    std::string name;
+    std::string out;
+    bool exported = false;
+    bool geometry = false;
+  };
+  auto args = std::make_shared<Arguments>();
+  CLI::App* command = app.add_subcommand(
+      "component",
+      "Load a registered component (keyword or VRML) and write it as a VRML component file with its "
+      "implementation file, as an exported component, or as a geometry file");
+  command->add_option("NAME", args->name, "The component's name in the registry")->required();
+  command->add_option("OUT", args->out, "The file to write")->required();
+  CLI::Option* exported = command->add_flag(
+      "--export", args->exported,
+      "Write the exported component for plain VRML browsers (it refers to ../ovextensions.wrl)");
+  CLI::Option* geometry = command->add_flag("--geometry", args->geometry, "Write the geometry file");
+  exported->excludes(geometry);
+  command->callback([&options, &run, args] {
+    run = [&options, args] {
+      Session session(options);
+      const Form form = args->exported ? Form::exported : args->geometry ? Form::geometry : Form::component;
+      return writeComponent(session, args->name, args->out, form);
+    };
+  });
+}

@@ -1,0 +1,11 @@
+#pragma once
+// What `info` tells of a loaded world: the world's identity, counts, its
+// environment, components (placement, attributes, behaviors with activation
+// and locale, rules, subcomponents), lights, attached lights, viewpoints,
+// proximity sensors, navigation paths, routes and external databases.
+
+#include "InfoTree.h"
+
+class OvComponentDB;
+
+InfoNode worldSummary(const OvComponentDB& db);
