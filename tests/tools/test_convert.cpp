@@ -125,7 +125,8 @@ const ComponentCase componentCases[] = {
      {{"Table.wrl", "#VRML V2.0 utf8 #Orvane Component"}, {"Leg.wrl", "#VRML V2.0 utf8 #Orvane Component"},
       {"Leg.wrl.i", "#VRML V2.0 utf8 #Orvane Implementation"}}},
     {"Lamp", "", {{"Lamp.wrl", "#VRML V2.0 utf8 #Orvane Component"}}},
-    {"Bench", "", {{"Bench.wrl", "#VRML V2.0 utf8 #Orvane Component"}}},
+    {"Bench", "",
+     {{"Bench.wrl", "#VRML V2.0 utf8 #Orvane Component"}, {"Leg.wrl", "#VRML V2.0 utf8 #Orvane Component"}}},
     {"Lamp", "--export", {{"Lamp.wrl", "#VRML V2.0 utf8 #Ov Component"}}},
     {"Chair", "--geometry", {{"chairgeom.wrl", "#VRML V2.0 utf8 #Orvane Geometry"}}},
     {"Lamp", "--geometry", {{"lampgeom.wrl", "#VRML V2.0 utf8 #Orvane Geometry"}}},
@@ -160,17 +161,22 @@ INSTANTIATE_TEST_SUITE_P(Program, Component, ::testing::ValuesIn(componentCases)
 });
 
 // A component file written by `component` is a registered component again,
-// which writes the same text.
-TEST_F(Program, ComponentFileLoadsFromARegistry) {
+// which writes the same text: a lamp with its behavior, a bench with its
+// subcomponents (whose component file goes beside it).
+TEST_F(Program, ComponentFilesLoadFromARegistry) {
   fs::create_directories(work / "reg");
   fs::copy(registry() / "geometry", work / "reg/geometry");
-  ASSERT_EQ(run({"component", "--accept-behaviors", "Lamp", "reg/components/Lamp.wrl", "--registry",
-                 registry().string()})
-                .status,
-            0);
-  const Outcome again = run({"component", "--accept-behaviors", "Lamp", "again/Lamp.wrl", "--registry", "reg"});
-  ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(readText(work / "again/Lamp.wrl"), readText(work / "reg/components/Lamp.wrl"));
+  for (const std::string name : {"Lamp", "Bench"}) {
+    ASSERT_EQ(run({"component", "--accept-behaviors", name, "reg/components/" + name + ".wrl", "--registry",
+                   registry().string()})
+                  .status,
+              0);
+    const Outcome again = run({"component", "--accept-behaviors", name, "again/" + name + ".wrl", "--registry", "reg"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readText(work / "again" / (name + ".wrl")), readText(work / "reg/components" / (name + ".wrl")));
+  }
+  EXPECT_EQ(readText(work / "again/Leg.wrl"), readText(work / "reg/components/Leg.wrl"));
+  EXPECT_THAT(readText(work / "again/Bench.wrl"), HasSubstr("count 2"));
 }
 
 }  // namespace

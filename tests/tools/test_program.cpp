@@ -95,7 +95,7 @@ const InfoCase infoCases[] = {
       "  navigationPaths: 1\n", "  routes: 2\n", "    type: haze\n", "  background: 0.55 0.65 0.8\n",
       "    sensor: TouchSensor \"lampSwitch\" enabled TRUE\n", "    subcomponents: bench1:leg00, bench1:leg01\n",
       "        value: dim, bright\n", "  - from: lampSwitch.isActive\n", "    to: reading.set_on\n",
-      "    description: Overview\n", "  - name: glow\n        behavior: glow\n"}},
+      "    description: Overview\n", "    fieldOfViewDegrees: 45\n", "  - name: glow\n        behavior: glow\n"}},
     {"lobby.wld",
      {"  name: Lobby\n", "  components: 7\n", "  attachedLights: 1\n", "  externalDatabases: 1\n",
       "  - light: reading\n    component: chair1\n    part: back\n", "        locale: SERVER\n",

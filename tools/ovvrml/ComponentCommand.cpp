@@ -12,9 +12,12 @@
 #include "Session.h"
 
 #include "componentloaders/OvVrmlComponentLoader.h"
+#include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvRef.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "v2l/V2L_Input.h"
+#include "v2l/V2L_Loader.h"
 #include "vrmltext/OvComponentText.h"
 
 #include <map>
@@ -23,6 +26,40 @@
 namespace {
 
 enum class Form { component, exported, geometry };
+
+// A registered VRML component as a world makes it, subcomponents included:
+// OvVrmlComponentLoader::loadComponent builds the component alone, and the
+// factory makes subcomponents only when it inserts a component into a
+// database. Reads the implementation file as that loader does; the result
+// is in the database and carries one reference for the caller.
+OvComponent* loadVrmlComponent(OvComponentDB& db, const char* name) {
+  const OvRegistryLoader vrml(OvRegistryLoader::ComponentFormat::vrml);
+  OvRegistryInfo info;
+  if (!vrml.GetComponent(name, info)) return nullptr;
+  ComponentFactory::init(&db, nullptr);
+  ComponentFactory* factory = ComponentFactory::getFactory();
+  const std::string implementation = std::string(info.GetLocalPath().c_str()) + ".i";
+  V2L_Input input;
+  V2L_Loader loader;
+  Std_List<V2L_Node*> nodes;
+  if (!input.open(Std_CString(implementation.c_str()))) return nullptr;
+  const int read = loader.read(input, &nodes, nullptr);
+  input.closeAll();
+  const V2L_Node* instance = nullptr;
+  if (read == V2L_Loader::success)
+    for (const V2L_Node* node : nodes) instance = node;
+  OvComponent* result = nullptr;
+  if (instance && factory) {
+    for (const V2L_Node* body : instance->type().nodes()) {
+      if (!body || body->type().name() != "OvComponent") continue;
+      body->setInterface(instance);
+      result = factory->createAndInsertComponent(*body, Std_CString(name), instance->type(), 0, nullptr);
+    }
+  }
+  loader.purge();
+  if (result) result->ref();
+  return result;
+}
 
 // The component registered as name, keyword form first, with the load's one
 // reference; null after a message.
@@ -35,8 +72,7 @@ OvRef<OvComponent> loadRegistered(Session& session, const std::string& name) {
     if (keyword.ComponentExists(name.c_str())) {
       loaded = OvComponentLoader(&db, ".beh", ".cmp").loadComponent(name.c_str(), name.c_str(), nullptr);
     } else {
-      loaded = OvVrmlComponentLoader(&db, ".beh", ".cmp").loadComponent(name.c_str(), name.c_str(), nullptr);
-      if (loaded) loaded->setName(SbName(name.c_str()));
+      loaded = loadVrmlComponent(db, name.c_str());
     }
   } catch (const char* message) {
     Session::error(name + ": " + message);

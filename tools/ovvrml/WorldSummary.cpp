@@ -261,7 +261,7 @@ InfoNode worldSummary(const OvComponentDB& db) {
     node.add("description", text(v->getDescription()));
     node.add("position", vec(v->getPosition()));
     node.add("orientation", rotation(v->getOrientation()));
-    node.add("fieldOfView", InfoNode::number(v->getFieldOfView()));
+    node.add("fieldOfViewDegrees", InfoNode::number(v->getFieldOfView()));
     node.add("jump", InfoNode::truth(v->getJump() != 0));
   }
 
