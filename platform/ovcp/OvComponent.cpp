@@ -63,39 +63,57 @@ SoGroup* OvComponent::getGeometry() const {
   return geometry_ ? geometry_.get() : const_cast<OvComponent*>(this);
 }
 
+void OvComponent::indexAttributes() {
+  attributeByName_.clear();
+  attributeByAddress_.clear();
+  for (std::size_t i = 0; i < attributes_.size(); ++i) {
+    attributeByName_.emplace(attributes_[i].name.str(), i);
+    attributeByAddress_.emplace(attributes_[i].attribute.get(), i);
+  }
+}
+
+void OvComponent::appendAttribute(const RWCString& name, std::unique_ptr<OvAttribute> attribute) {
+  attributeByName_.emplace(name.str(), attributes_.size());
+  attributeByAddress_.emplace(attribute.get(), attributes_.size());
+  attributes_.push_back({name, std::move(attribute)});
+}
+
 int OvComponent::addAttribute(const RWCString& name, OvAttribute* attribute) {
   if (!attribute) return 0;
-  auto byName = [&](const RWCString& n) {
-    return std::find_if(attributes_.begin(), attributes_.end(),
-                        [&](const NamedAttribute& a) { return a.name == n; });
+  constexpr std::size_t absent = static_cast<std::size_t>(-1);
+  auto byName = [&] {
+    const auto it = attributeByName_.find(name.str());
+    return it == attributeByName_.end() ? absent : it->second;
   };
-  auto held = std::find_if(attributes_.begin(), attributes_.end(),
-                           [&](const NamedAttribute& a) { return a.attribute.get() == attribute; });
-  auto named = byName(name);
-  if (held != attributes_.end() && held == named) return 1;  // already there
+  const auto heldAt = attributeByAddress_.find(attribute);
+  const std::size_t held = heldAt == attributeByAddress_.end() ? absent : heldAt->second;
+  std::size_t named = byName();
+  if (held != absent && held == named) return 1;  // already there
   std::unique_ptr<OvAttribute> owned;
-  if (held != attributes_.end()) {
+  if (held != absent) {
     // Held under another name: it moves to this one.
-    owned = std::move(held->attribute);
-    attributes_.erase(held);
-    named = byName(name);
+    owned = std::move(attributes_[held].attribute);
+    attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(held));
+    indexAttributes();
+    named = byName();
   } else {
     owned.reset(attribute);
   }
   if (name.isNull()) return 0;  // taken, and nothing can find it: dropped
   if (!owned->getOwner()) owned->setOwner(this);
-  if (named != attributes_.end()) {
-    named->attribute = std::move(owned);
+  if (named != absent) {
+    attributeByAddress_.erase(attributes_[named].attribute.get());
+    attributeByAddress_.emplace(owned.get(), named);
+    attributes_[named].attribute = std::move(owned);
   } else {
-    attributes_.push_back({name, std::move(owned)});
+    appendAttribute(name, std::move(owned));
   }
   return 1;
 }
 
 OvAttribute* OvComponent::getAttribute(const RWCString& name) const {
-  for (const NamedAttribute& a : attributes_)
-    if (a.name == name) return a.attribute.get();
-  return nullptr;
+  const auto it = attributeByName_.find(name.str());
+  return it == attributeByName_.end() ? nullptr : attributes_[it->second].attribute.get();
 }
 
 OvAttribute* OvComponent::getAttributeAt(int i) const {
@@ -109,10 +127,10 @@ const RWCString& OvComponent::getAttributeNameAt(int i) const {
 }
 
 int OvComponent::removeAttribute(const RWCString& name) {
-  auto it = std::find_if(attributes_.begin(), attributes_.end(),
-                         [&](const NamedAttribute& a) { return a.name == name; });
-  if (it == attributes_.end()) return 0;
-  attributes_.erase(it);
+  const auto it = attributeByName_.find(name.str());
+  if (it == attributeByName_.end()) return 0;
+  attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  indexAttributes();
   return 1;
 }
 
@@ -229,10 +247,11 @@ void OvComponent::copyContents(const SoFieldContainer* from, SbBool copyconnecti
                       ? static_cast<SoGroup*>(SoFieldContainer::checkCopy(other->geometry_.get()))
                       : nullptr);
   attributes_.clear();
+  indexAttributes();
   for (const NamedAttribute& a : other->attributes_) {
     std::unique_ptr<OvAttribute> copy = a.attribute->clone();
     if (copy->getOwner() == other) copy->setOwner(this);
-    attributes_.push_back({a.name, std::move(copy)});
+    appendAttribute(a.name, std::move(copy));
   }
   behaviors_ = other->behaviors_;
   rules_ = other->rules_;

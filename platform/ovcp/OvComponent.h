@@ -38,6 +38,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class OvComponentDB;
@@ -173,6 +175,12 @@ private:
     std::unique_ptr<OvAttribute> attribute;
   };
   std::vector<NamedAttribute> attributes_;
+  // Positions in attributes_ by name and by attribute, so that a component
+  // of many attributes is built and searched in linear time.
+  std::unordered_map<std::string, std::size_t> attributeByName_;
+  std::unordered_map<const OvAttribute*, std::size_t> attributeByAddress_;
+  void indexAttributes();
+  void appendAttribute(const RWCString& name, std::unique_ptr<OvAttribute> attribute);
   std::map<RWCString, BehaviorEntry> behaviors_;
   std::vector<Rule> rules_;
   std::vector<OvRef<OvPart>> items_;

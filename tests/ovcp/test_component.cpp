@@ -126,6 +126,20 @@ TEST(OvComponent, AttributesKeepTheirOrderAndExactNames) {
   EXPECT_EQ(c->getAttributeAt(3), nullptr);
   EXPECT_EQ(c->getAttribute("mid"), nullptr);
   EXPECT_NE(c->getAttribute("Mid"), nullptr);
+
+  // Removing or moving one keeps the others found, in their order.
+  OvAttribute* zeta = c->getAttribute("zeta");
+  OvAttribute* mid = c->getAttribute("Mid");
+  EXPECT_EQ(c->removeAttribute("alpha"), 1);
+  EXPECT_EQ(c->getAttribute("Mid"), mid);
+  EXPECT_EQ(c->addAttribute("omega", zeta), 1);
+  ASSERT_EQ(c->getNumAttributes(), 2);
+  EXPECT_EQ(c->getAttributeNameAt(0), "Mid");
+  EXPECT_EQ(c->getAttributeNameAt(1), "omega");
+  EXPECT_EQ(c->getAttribute("omega"), zeta);
+  EXPECT_EQ(c->getAttribute("zeta"), nullptr);
+  EXPECT_EQ(c->getAttribute("Mid"), mid);
+  EXPECT_EQ(c->getAttribute("alpha"), nullptr);
 }
 
 TEST(OvComponent, BehaviorsByNameSortedAndOnlyValidOnes) {

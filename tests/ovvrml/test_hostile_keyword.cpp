@@ -249,6 +249,25 @@ TEST_F(HostileKeyword, SubcomponentsNestedTenThousandLevels) {
   EXPECT_EQ(db.getNumComponents(), 100);
 }
 
+// A component of a hundred thousand attributes: each is kept and found by
+// name (a name search one by one made the load quadratic: minutes).
+TEST_F(HostileKeyword, AHundredThousandAttributes) {
+  constexpr int count = 100'000;
+  std::string text = kChair;
+  for (int i = 0; i < count; ++i) {
+    text += "ATTRIBUTE\nNAME a" + std::to_string(i) + "\nTYPE float\nVALUE " + std::to_string(i) + "\nEND\n";
+  }
+  write("components/Many.cmp", text);
+  const ComponentLoad got = loadComponent("Many");
+  ASSERT_TRUE(got.component) << got.console.out;
+  ASSERT_EQ(got.component->getNumAttributes(), count);
+  for (int i = 0; i < count; ++i) {
+    const auto* a = static_cast<const OvFloatAttribute*>(got.component->getAttribute(("a" + std::to_string(i)).c_str()));
+    ASSERT_NE(a, nullptr) << i;
+    ASSERT_EQ(a->getValue(), static_cast<float>(i));
+  }
+}
+
 TEST_F(HostileKeyword, EmptyFiles) {
   write("components/Blank.cmp", "");
   write("components/Spaces.cmp", "\n \t\n\r\n");
