@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <array>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,8 +47,11 @@ inline std::string readFile(const fs::path& path) {
 // Coin keeps the prototypes of the files an EXTERNPROTO fetches for the
 // rest of the process, where they shadow node classes of the same name
 // (OvComponent, OvPart) in later Inventor reads, so it reads in a process
-// of its own.
+// of its own. The child ends its messages with a mark that says the read
+// finished; its exit status is not asked (under valgrind it reports the
+// memory it inherited and ended with _exit as lost, and exits with 99).
 inline std::string coinReaderMessages(const fs::path& file) {
+  static constexpr std::string_view finished = "\x04read finished\n";
   int channel[2];
   if (::pipe(channel) != 0) return "cannot make a pipe\n";
   const pid_t child = ::fork();
@@ -68,6 +72,7 @@ inline std::string coinReaderMessages(const fs::path& file) {
     } else {
       messages += "no scene\n";
     }
+    messages += finished;
     for (std::size_t at = 0; at < messages.size();) {
       const ssize_t n = ::write(channel[1], messages.data() + at, messages.size() - at);
       if (n <= 0) break;
@@ -82,8 +87,9 @@ inline std::string coinReaderMessages(const fs::path& file) {
     messages.append(buffer.data(), static_cast<std::size_t>(n));
   ::close(channel[0]);
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    messages += "the reading process failed\n";
+  if (child > 0) ::waitpid(child, &status, 0);
+  if (child < 0 || !messages.ends_with(finished)) return messages + "the reading process failed\n";
+  messages.resize(messages.size() - finished.size());
   return messages;
 }
 

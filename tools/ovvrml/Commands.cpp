@@ -8,6 +8,7 @@ std::span<const AddCommand> allCommands() {
       &addConvertCommand,
       &addComponentCommand,
       &addCheckCommand,
+      &addRenderCommand,
   };
   return commands;
 }

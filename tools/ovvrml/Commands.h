@@ -36,6 +36,7 @@ void addInfoCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run
 void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 void addComponentCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 void addCheckCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
+void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 
 // Every subcommand, in the order the help lists them.
 std::span<const AddCommand> allCommands();

@@ -1,4 +1,4 @@
-// ovvrml: loads, inspects, converts and checks the toolset's worlds,
+// ovvrml: loads, inspects, converts, checks and draws the toolset's worlds,
 // components and behavior libraries. Results go to standard output,
 // messages to standard error; the exit status is 0 on success, 1 when a
 // file failed and 2 for a bad command line.
@@ -34,7 +34,7 @@ std::string_view unknownCommand(const CLI::App& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Loads, inspects, converts and checks VRML 2.0 and keyword worlds and components.",
+  CLI::App app{"Loads, inspects, converts, checks and draws VRML 2.0 and keyword worlds and components.",
                "ovvrml"};
   app.set_version_flag("--version", "ovvrml " OVVRML_VERSION);
   app.require_subcommand(1);

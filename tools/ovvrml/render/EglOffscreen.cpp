@@ -131,8 +131,10 @@ std::string eglFailure(std::string_view what) {
 
 // Coin 4.0 never frees the GL function table it makes for each context
 // (one per picture, a few kilobytes); LeakSanitizer would fail every run
-// of a sanitized program that renders.
+// of a sanitized program that renders. The program's standard error stays
+// its own: no list of the suppressions used.
 extern "C" const char* __lsan_default_suppressions() { return "leak:cc_glglue_instance\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace ovvrml::render {
 
