@@ -5,6 +5,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentSensor.h"
 #include "scene/SceneBuilder.h"
+#include "scene/internal/ProtoInstance.h"
 
 #include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLPlaneSensor.h>
@@ -48,9 +49,10 @@ const SensorType* componentSensorType(std::string_view name) {
 }  // namespace
 
 // Children are handled in list order, each in the Transform's PROTO context:
-// - a PROTO instance is expanded: its body's "OvComponent" nodes become
-//   components in the database (not children of this Transform), its other
-//   body nodes are built and added;
+// - an instance of a component PROTO is expanded: its body's "OvComponent"
+//   nodes become components in the database (not children of this
+//   Transform), its other body nodes are built and added; an instance of an
+//   ordinary PROTO is built like any other child (its first body node);
 // - drag, touch and visibility sensors are not added: the last of them
 //   becomes the sensor of the last component among these children;
 // - every other child is built and added; one that createNode does not
@@ -69,7 +71,7 @@ void Transform::addChildren(const Std_List<V2L_Node*>& children, const V2L_Node*
     if (!child) continue;
     child->setInterface(intface);
     const V2L_NodeType& type = child->type();
-    if (type.hasNodes()) {
+    if (type.hasNodes() && !ovvrml::detail::isOrdinaryProto(type)) {
       const Std_CString name = child->name();
       for (const V2L_Node* bodyNode : type.nodes()) {
         if (!bodyNode) continue;

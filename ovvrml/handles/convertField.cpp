@@ -13,8 +13,10 @@
 #include <Inventor/SbVec3f.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using ovvrml::detail::Owned;
@@ -155,5 +157,33 @@ SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const
   // own references go with `built`.
   if (field.getNum() != 0) field.setNum(0);
   if (!nodes.empty()) field.setValues(0, clampedSize(nodes.size()), nodes.data());
+  return field;
+}
+
+namespace {
+
+template <V2L_Field::Type_t K>
+void convertKind(SoField& field, const V2L_Field& parsed, const V2L_Node* intface) {
+  auto& typed = static_cast<InventorField<K>&>(field);
+  const auto value = V2L_FieldTraits<K>::get(parsed.value());
+  if constexpr (K == V2L_Field::SFNode || K == V2L_Field::MFNode)
+    convertField(typed, value, intface);
+  else
+    convertField(typed, value);
+}
+
+template <std::size_t... I>
+constexpr auto kindConverters(std::index_sequence<I...>) {
+  using Convert = void (*)(SoField&, const V2L_Field&, const V2L_Node*);
+  return std::array<Convert, sizeof...(I)>{&convertKind<static_cast<V2L_Field::Type_t>(V2L_Field::firstType + I)>...};
+}
+
+}  // namespace
+
+SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface) {
+  static constexpr auto converters = kindConverters(std::make_index_sequence<V2L_Field::typeCount>{});
+  const int kind = parsed.type();
+  if (kind >= V2L_Field::firstType && kind <= V2L_Field::lastType)
+    converters[static_cast<std::size_t>(kind - V2L_Field::firstType)](field, parsed, intface);
   return field;
 }

@@ -44,6 +44,11 @@ SoMFVec3f& convertField(SoMFVec3f& field, const Std_List<V2L_SFVec3f*>* values);
 SoMFTime& convertField(SoMFTime& field, const Std_List<double>* seconds);
 SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Node* intface);
 
+// A parsed field of any kind into `field`, which must be the Inventor field
+// class of that kind (InventorField<kind>, see FieldKinds.h).
+class V2L_Field;
+SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface);
+
 // A single string into a multi-string field (FontStyle's `style`, a list in
 // Inventor): the field then holds that one string.
 SoMFString& convertField(SoMFString& field, const Std_CString* value);

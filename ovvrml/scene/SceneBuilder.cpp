@@ -4,6 +4,7 @@
 #include "handles/Handles.h"
 #include "handles/internal/ColorInterpolator.h"
 #include "ovcp/OvComponent.h"
+#include "scene/internal/ProtoInstance.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -112,11 +114,14 @@ static_assert(std::adjacent_find(byName.begin(), byName.end(),
 
 namespace {
 
+SoNode* buildInstance(const V2L_Node& instance);
+
 SoNode* build(const V2L_Node& node) {
   const std::string_view name = node.type().name().view();
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(node);
+  if (ovvrml::detail::isOrdinaryProto(node.type())) return buildInstance(node);
   return createComponent(node);
 }
 
@@ -152,6 +157,24 @@ public:
     }
     return nullptr;
   }
+  // Marks a DEF'd node as being built while `Building` lives; first() is
+  // false when it already was (a Script field that refers to its own
+  // Script, or to an ancestor: that reference is left empty).
+  class Building {
+  public:
+    explicit Building(const V2L_Node& parsed) : parsed_(parsed), first_(current_->building_.insert(&parsed).second) {}
+    ~Building() {
+      if (first_) current_->building_.erase(&parsed_);
+    }
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+    bool first() const { return first_; }
+
+  private:
+    const V2L_Node& parsed_;
+    bool first_;
+  };
+
   static void keep(const V2L_Node& parsed, SoNode* node) {
     node->ref();
     current_->built_[&parsed].push_back({contextOf(parsed), node});
@@ -174,21 +197,77 @@ private:
 
   bool outermost_;
   std::unordered_map<const V2L_Node*, std::vector<Use>> built_;
+  std::unordered_set<const V2L_Node*> building_;
   static thread_local SharedNodes* current_;
 };
 
 thread_local SharedNodes* SharedNodes::current_ = nullptr;
 
+using ovvrml::detail::Owned;
+
+// Every body node is built in the instance's context (IS fields answer from
+// the instance); the first is the instance's node and keeps the others,
+// which the body's ROUTEs connect. A route that names a PROTO instance's
+// own events is left out: those events lead into its body.
+SoNode* buildInstance(const V2L_Node& instance) {
+  const V2L_NodeType& type = instance.type();
+  std::vector<Owned<SoNode>> built;
+  for (const V2L_Node* body : type.nodes()) {
+    if (!body) continue;
+    body->setInterface(&instance);
+    built.emplace_back(SceneBuilder::createNode(*body));
+  }
+  for (const V2L_BodyRoute* route : type.routes()) {
+    if (route->fromNode->type().isProto() || route->toNode->type().isProto()) continue;
+    const Owned<SoNode> from{SharedNodes::find(*route->fromNode)};
+    const Owned<SoNode> to{SharedNodes::find(*route->toNode)};
+    if (from && to) ovvrml::detail::connectRoute(*from, *route->fromEvent, *to, *route->toEvent);
+  }
+  if (built.empty() || !built.front()) return nullptr;
+  SoNode* node = built.front().release();
+  std::vector<Owned<SoNode>> others;
+  for (auto it = built.begin() + 1; it != built.end(); ++it)
+    if (*it && it->get() != node) others.push_back(std::move(*it));
+  ovvrml::detail::keepWith(*node, std::move(others));
+  return node;
+}
+
+}  // namespace
+
+namespace {
+
+// How deep createNode calls may nest. The parser bounds how deep a file's
+// nodes nest; PROTO instances nest further when they expand (a chain of
+// PROTOs each using the one before). Deeper nodes are left out, instead
+// of the stack running out.
+constexpr int maxBuildDepth = 1000;
+
+class Depth {
+public:
+  Depth() { ++depth_; }
+  ~Depth() { --depth_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+  static bool tooDeep() { return depth_ > maxBuildDepth; }
+
+private:
+  static thread_local int depth_;
+};
+
+thread_local int Depth::depth_ = 0;
+
 }  // namespace
 
 SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   const SharedNodes scope;
+  const Depth depth;
+  if (Depth::tooDeep()) return nullptr;
   // Only a DEF'd node can be used again.
-  const bool shareable = !node.name().empty();
-  if (shareable) {
-    if (SoNode* shared = SharedNodes::find(node)) return shared;
-  }
+  if (node.name().empty()) return build(node);
+  if (SoNode* shared = SharedNodes::find(node)) return shared;
+  const SharedNodes::Building building(node);
+  if (!building.first()) return nullptr;
   SoNode* built = build(node);
-  if (built && shareable) SharedNodes::keep(node, built);
+  if (built) SharedNodes::keep(node, built);
   return built;
 }

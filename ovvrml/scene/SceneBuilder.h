@@ -20,11 +20,15 @@ struct V2L_Route;
 class SceneBuilder {
 public:
   // One parsed node to one new Inventor node, chosen by the node's type name:
-  // a standard VRML type through its handle class, "OvComponent" and PROTO
-  // instances through ComponentFactory::createComponent, "OvPart" through
-  // ComponentFactory::createPart. Gives null when nothing is built (a type
-  // without a handle or component, or no factory yet). The caller owns the
-  // one reference of a non-null result.
+  // a standard VRML type through its handle class, "OvComponent" and
+  // instances of the toolset's PROTOs (component, behavior and the other
+  // "Ov" types) through ComponentFactory::createComponent, "OvPart" through
+  // ComponentFactory::createPart. An instance of any other PROTO is built
+  // from its body: the first body node, in the instance's context, is the
+  // result; the other body nodes are built for the body's ROUTEs and live
+  // as long as it does. Gives null when nothing is built (a toolset PROTO
+  // that is no component, or no factory yet). The caller owns the one
+  // reference of a non-null result.
   static SoNode* createNode(const V2L_Node& node);
 
   // A parsed file's top-level nodes, in file order, as one new group (the

@@ -44,6 +44,9 @@ struct V2L_TypeInfo {
   // Other names of fields (the X3D names some VRML97 files use), with the
   // declared name they stand for.
   std::span<const std::pair<std::string_view, std::string_view>> aliases;
+  // The interface that IS inside the body refers to: the EXTERNPROTO's
+  // resolved PROTO (null: this type's own declarations).
+  const V2L_TypeInfo* bodyInterface = nullptr;
   // Declarations by name, once there are too many to search one by one.
   std::pmr::unordered_map<std::string_view, const V2L_Declaration*>* index = nullptr;
 
@@ -65,6 +68,7 @@ public:
   static V2L_NodeType* makeType(V2L_Arena& arena, const V2L_TypeInfo* info);
   static const V2L_TypeInfo& info(const V2L_NodeType& type) { return *type.info_; }
   static Std_List<V2L_Node*>& body(V2L_NodeType& type) { return type.nodes_; }
+  static Std_List<V2L_BodyRoute*>& bodyRoutes(V2L_NodeType& type) { return type.routes_; }
 
   static V2L_Node* makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name);
   static void setName(V2L_Node& node, const Std_CString* name) { node.name_ = name; }

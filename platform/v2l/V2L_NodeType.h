@@ -11,6 +11,15 @@
 class V2L_Node;
 struct V2L_TypeInfo;
 
+// A ROUTE inside a PROTO body: its two ends (nodes of the body, or nodes
+// inside them) and the event names as written.
+struct V2L_BodyRoute {
+  const V2L_Node* fromNode;
+  const Std_CString* fromEvent;
+  const V2L_Node* toNode;
+  const Std_CString* toEvent;
+};
+
 class V2L_NodeType {
 public:
   const Std_CString& name() const;
@@ -18,12 +27,15 @@ public:
   // declarations that resolved to no file, have no body.
   bool hasNodes() const { return !nodes_.empty(); }
   const Std_List<V2L_Node*>& nodes() const { return nodes_; }
+  // The ROUTE statements of the body, in file order.
+  const Std_List<V2L_BodyRoute*>& routes() const { return routes_; }
   // True for types declared by PROTO or EXTERNPROTO.
   bool isProto() const;
 
 private:
   friend class V2L_Tree;
-  explicit V2L_NodeType(std::pmr::memory_resource* memory) : nodes_(memory) {}
+  explicit V2L_NodeType(std::pmr::memory_resource* memory) : nodes_(memory), routes_(memory) {}
   const V2L_TypeInfo* info_ = nullptr;  // name and interface declarations
   Std_List<V2L_Node*> nodes_;
+  Std_List<V2L_BodyRoute*> routes_;
 };

@@ -440,6 +440,12 @@ void Parser::parseProto(Scope& scope) {
   body.proto = info;
   parseStatements(body, '}', &V2L_Tree::body(*type));
   finishScope(body);
+  for (const Route& r : body.routes) {
+    auto* route = arena_.make<V2L_BodyRoute>();
+    *route = {r.from, arena_.make<Std_CString>(r.fromEvent, &arena_), r.to,
+              arena_.make<Std_CString>(r.toEvent, &arena_)};
+    V2L_Tree::bodyRoutes(*type).append(route);
+  }
   if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
   scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);

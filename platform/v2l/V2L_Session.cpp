@@ -204,6 +204,9 @@ void Session::adopt(Document& doc, ExternProto& ext, const V2L_NodeType& proto, 
   }
   Std_List<V2L_Node*>& body = V2L_Tree::body(*ext.type);
   for (V2L_Node* n : proto.nodes()) body.append(n);
+  Std_List<V2L_BodyRoute*>& routes = V2L_Tree::bodyRoutes(*ext.type);
+  for (V2L_BodyRoute* r : proto.routes()) routes.append(r);
+  ext.info->bodyInterface = found.bodyInterface ? found.bodyInterface : &found;
 }
 
 // A built-in type named by URN: the body is one node of that type whose

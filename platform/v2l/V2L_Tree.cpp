@@ -19,11 +19,26 @@ const V2L_Field* givenOrDefault(const V2L_Node& node, const V2L_Declaration* dec
   return f ? f : &decl->value;
 }
 
+// True when IS inside the body of `type` may refer to `target`.
+bool declares(const V2L_NodeType& type, const V2L_Declaration* target) {
+  const V2L_TypeInfo& info = V2L_Tree::info(type);
+  const V2L_TypeInfo& body = info.bodyInterface ? *info.bodyInterface : info;
+  return body.find(target->name.view()) == target;
+}
+
 // Follows IS bindings from `field` of `node` through the interface nodes.
+// The instance that answers is the nearest one whose PROTO declares the
+// bound field: a node handed into another PROTO's instance through one of
+// its fields still answers from the instance of its own PROTO body.
 const V2L_Field* follow(const V2L_Node* node, const V2L_Field* field) {
-  for (int hops = 0; const V2L_Declaration* target = V2L_Tree::isTarget(*field); ++hops) {
+  int hops = 0;
+  while (const V2L_Declaration* target = V2L_Tree::isTarget(*field)) {
     const V2L_Node* iface = node->intface();
-    if (!iface || hops == maxInterfaceHops) return &target->value;
+    while (iface && hops < maxInterfaceHops && !declares(iface->type(), target)) {
+      iface = iface->intface();
+      ++hops;
+    }
+    if (!iface || ++hops >= maxInterfaceHops) return &target->value;
     const V2L_Declaration* decl = V2L_Tree::info(iface->type()).find(target->name.view());
     if (!decl || !decl->isField() || decl->type != target->type) return &target->value;
     field = givenOrDefault(*iface, decl);

@@ -265,24 +265,30 @@ TEST(Conversion, TransformPlacementAndChildren) {
 }
 
 TEST(Conversion, ChildrenThatBuildNothingAreLeftOut) {
-  // An instance of a PROTO whose body holds no component gives no node.
-  const char* const proto = "PROTO Nothing [] { Box {} }\n";
-  auto group = buildAs<SoVRMLGroup>(std::string(proto) + "Group { children [ Nothing {} Box {} Nothing {} ] }");
+  // An instance of a toolset PROTO that is no component gives no node.
+  const char* const nothing = "PROTO OvRule [ field SFString source \"\" ] { Group {} }\n";
+  auto group = buildAs<SoVRMLGroup>(std::string(nothing) + "Group { children [ OvRule {} Box {} OvRule {} ] }");
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->getNumChildren(), 1);
   EXPECT_EQ(group->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId());
 
-  // A Transform expands the PROTO instances among its children instead:
-  // their body's nodes are its children.
-  auto transform = buildAs<SoVRMLTransform>(std::string(proto) + "Transform { children [ Nothing {} Cone {} ] }");
-  ASSERT_NE(transform, nullptr);
-  ASSERT_EQ(transform->getNumChildren(), 2);
-  EXPECT_EQ(transform->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId());
-  EXPECT_EQ(transform->getChild(1)->getTypeId(), SoVRMLCone::getClassTypeId());
-
-  auto shape = buildAs<SoVRMLShape>(std::string(proto) + "Shape { geometry Nothing {} }");
+  auto shape = buildAs<SoVRMLShape>(std::string(nothing) + "Shape { geometry OvRule {} }");
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->geometry.getValue(), nullptr);
+
+  // An ordinary PROTO's instance is its first body node, wherever it is.
+  const char* const plain = "PROTO Plain [] { Box {} Sphere {} }\n";
+  for (const char* parent : {"Group", "Transform"}) {
+    auto built = buildAs<SoGroup>(std::string(plain) + parent + " { children [ Plain {} Cone {} ] }");
+    ASSERT_NE(built, nullptr) << parent;
+    ASSERT_EQ(built->getNumChildren(), 2) << parent;
+    EXPECT_EQ(built->getChild(0)->getTypeId(), SoVRMLBox::getClassTypeId()) << parent;
+    EXPECT_EQ(built->getChild(1)->getTypeId(), SoVRMLCone::getClassTypeId()) << parent;
+  }
+  shape = buildAs<SoVRMLShape>(std::string(plain) + "Shape { geometry Plain {} }");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_NE(shape->geometry.getValue(), nullptr);
+  EXPECT_EQ(shape->geometry.getValue()->getTypeId(), SoVRMLBox::getClassTypeId());
 }
 
 TEST(Conversion, PixelTextureImage) {

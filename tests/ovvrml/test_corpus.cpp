@@ -2,6 +2,7 @@
 // file builds with createNode, and every file assembles into a scene with
 // its world items in a database. Run under the sanitizers, this also shows
 // that nothing leaks or is released twice.
+#include "CorpusFiles.h"
 #include "FactoryFixture.h"
 
 #include "handles/internal/Owned.h"
@@ -11,40 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus files that must load: manifest.tsv rows not flagged
-// invalid-by-design (columns: path, ..., flag in the eighth).
-std::vector<fs::path> validCorpusFiles(const fs::path& root) {
-  std::vector<fs::path> files;
-  std::ifstream manifest(root / "manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);  // the header row
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> columns;
-    std::istringstream row(line);
-    for (std::string column; std::getline(row, column, '\t');) columns.push_back(column);
-    if (columns.empty() || columns[0].empty()) continue;
-    if (columns.size() > 7 && columns[7] == "invalid-by-design") continue;
-    files.push_back(root / columns[0]);
-  }
-  return files;
-}
-
 TEST(Corpus, EveryTopLevelNodeOfEveryValidFileBuilds) {
   const fs::path root = OVVRML_CORPUS_DIR;
   if (!fs::exists(root / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << root;
-  const auto files = validCorpusFiles(root);
+  const auto files = corpus::validFiles(root);
   ASSERT_FALSE(files.empty());
   std::size_t built = 0;
-  for (const fs::path& file : files) {
+  for (const corpus::File& corpusFile : files) {
+    const fs::path& file = corpusFile.path;
     SCOPED_TRACE(file.string());
     V2L_Input input;
     V2L_Loader loader;
@@ -71,9 +51,10 @@ using CorpusWorlds = factorytest::FactoryTest;
 TEST_F(CorpusWorlds, EveryValidFileAssemblesIntoAScene) {
   const fs::path root = OVVRML_CORPUS_DIR;
   if (!fs::exists(root / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << root;
-  const auto files = validCorpusFiles(root);
+  const auto files = corpus::validFiles(root);
   int children = 0;
-  for (const fs::path& file : files) {
+  for (const corpus::File& corpusFile : files) {
+    const fs::path& file = corpusFile.path;
     SCOPED_TRACE(file.string());
     factorytest::RecordingDB world;
     ComponentFactory::init(&world, nullptr);

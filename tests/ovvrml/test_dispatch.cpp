@@ -92,12 +92,18 @@ TEST(CreateNode, EachCallBuildsANewNode) {
 
 TEST(CreateNode, TypesWithoutAHandleGoToTheComponentFactory) {
   ComponentFactory::init(nullptr, nullptr);  // makes the factory when there is none yet
-  // None of these PROTO bodies holds an "OvComponent" node: each gives null.
+  // Toolset PROTOs whose bodies hold no "OvComponent" node give null.
   const char* const cases[] = {
-      "PROTO Plain [ field SFVec3f size 1 1 1 ] { Box { size IS size } }\nPlain { size 2 2 2 }",
       "PROTO OvComponent [ field SFString name \"\" ] { Group {} }\nOvComponent { name \"c\" }",
+      "PROTO OvRule [ field SFString type \"\" ] { Group {} }\nOvRule { type \"triggers\" }",
+      "PROTO OvBehavior [ ] { Group {} }\nPROTO Spin [ ] { OvBehavior { } }\nSpin { }",
   };
   for (const char* body : cases) EXPECT_EQ(build(body), nullptr) << body;
+  // Any other PROTO's instance is built from its body.
+  const auto box = buildAs<SoVRMLBox>("PROTO Plain [ field SFVec3f size 1 1 1 ] { Box { size IS size } }\n"
+                                      "Plain { size 2 2 2 }");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(holds(box->size, "2 2 2"));
   // "OvPart" is a part: a transform named like it.
   const auto part = buildAs<SoVRMLTransform>("PROTO OvPart [ field MFString name [] ] { Group {} }\nOvPart { name \"p\" }");
   ASSERT_NE(part, nullptr);

@@ -7,6 +7,7 @@
 #include "ovcp/OvAttribute.h"
 #include "scene/SceneBuilder.h"
 
+#include <Inventor/VRMLnodes/SoVRMLBox.h>
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -204,8 +205,12 @@ TEST_F(Factory, InstancesWithoutAComponentBodyGiveNull) {
                        "EXTERNPROTO Elsewhere [ ] \"missing.wrl\"\n"
                        "DEF plain Plain { }\nDEF elsewhere Elsewhere { }\nDEF box Box { }\n"));
   for (const char* name : {"plain", "elsewhere", "box"}) EXPECT_EQ(factory().createComponent(file.named(name)), nullptr) << name;
-  // The scene builder hands these to the factory too.
-  for (const char* name : {"plain", "elsewhere"}) EXPECT_EQ(SceneBuilder::createNode(file.named(name)), nullptr) << name;
+  // The scene builder hands a PROTO without a body to the factory too; an
+  // ordinary PROTO's instance it builds from the body.
+  EXPECT_EQ(SceneBuilder::createNode(file.named("elsewhere")), nullptr);
+  const ovvrml::detail::Owned<SoNode> plain(SceneBuilder::createNode(file.named("plain")));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->getTypeId(), SoVRMLBox::getClassTypeId());
 }
 
 TEST_F(Factory, TopLevelInstanceIsASceneChildNotADatabaseComponent) {

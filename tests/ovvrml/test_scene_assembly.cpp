@@ -215,13 +215,13 @@ TEST_F(SceneAssembly, LastSensorGoesToLastComponentOfTheTransform) {
   EXPECT_EQ(db.getComponent("inner")->hasComponentSensor(), 0) << "sensors belong to their own Transform";
 }
 
-TEST_F(SceneAssembly, TransformExpandsOtherProtoInstancesIntoItsChildren) {
+TEST_F(SceneAssembly, TransformBuildsOtherProtoInstancesAsTheirFirstBodyNode) {
   Parsed world(declared("PROTO Post [ field SFVec3f size 1 2 3 ] { Box { size IS size } Sphere { } }\n"
                         "Transform { children [ Post { size 4 5 6 } Cone { } ] }\n"));
   const Group scene = SceneBuilder::createScene(world.nodes(), world.routes(), &db);
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
   const auto& transform = *static_cast<SoGroup*>(scene.node()->getChild(0));
-  ASSERT_EQ(childTypes(transform), (std::vector<std::string>{"VRMLBox", "VRMLSphere", "VRMLCone"}));
+  ASSERT_EQ(childTypes(transform), (std::vector<std::string>{"VRMLBox", "VRMLCone"}));
   EXPECT_TRUE(holds(static_cast<SoVRMLBox*>(transform.getChild(0))->size, "4 5 6")) << "IS answers from the instance";
 }
 

@@ -51,11 +51,17 @@ TEST(ExternProto, FragmentNamesTheProto) {
 }
 
 TEST(ExternProto, ChainsThroughAnotherExternProto) {
-  auto p = parse(header + "EXTERNPROTO R [ field SFFloat r ] \"more.wrl#Round\"\nR { }", library,
+  auto p = parse(header + "EXTERNPROTO R [ field SFFloat r ] \"more.wrl#Round\"\nR { }\nR { r 5 }", library,
                  "worlds/main.wrl");
   ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
-  EXPECT_EQ(describe(p->node().field("r")), "2");
-  EXPECT_EQ(p->node().type().nodes().front()->type().name(), "Shape");
+  EXPECT_EQ(describe(p->node(0).field("r")), "2");
+  const V2L_Node* shape = p->node(0).type().nodes().front();
+  EXPECT_EQ(shape->type().name(), "Shape");
+  // IS in the body answers from an instance of the last declaration.
+  const V2L_Node* sphere = shape->field("geometry")->value().sfNode;
+  shape->setInterface(&p->node(1));
+  sphere->setInterface(&p->node(1));
+  EXPECT_EQ(describe(sphere->field("radius")), "5");
 }
 
 TEST(ExternProto, UrlsAreTriedInOrder) {

@@ -158,7 +158,7 @@ TEST(Proto, LocalNamesStayInsideTheirScope) {
   }
 }
 
-TEST(Proto, RoutesInABodyAreCheckedButNotListed) {
+TEST(Proto, RoutesInABodyBelongToItsType) {
   auto p = parseBody(R"(
     PROTO Blink [ ] { DEF T TimeSensor {} DEF S Switch {} DEF I ScalarInterpolator {}
                       ROUTE T.fraction_changed TO I.set_fraction }
@@ -168,6 +168,32 @@ TEST(Proto, RoutesInABodyAreCheckedButNotListed) {
   ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
   ASSERT_EQ(p->routes.size(), 1u);
   EXPECT_STREQ(p->routes.front()->fromNode, "T2");
+  const V2L_NodeType& blink = p->nodes.front()->type();
+  ASSERT_EQ(blink.routes().size(), 1u);
+  const V2L_BodyRoute& route = *blink.routes().front();
+  EXPECT_EQ(route.fromNode, blink.nodes()[0]);
+  EXPECT_EQ(*route.fromEvent, "fraction_changed");
+  EXPECT_EQ(route.toNode, blink.nodes()[2]);
+  EXPECT_EQ(*route.toEvent, "set_fraction");
+}
+
+// A node handed to another PROTO's instance through one of its fields is
+// bound to that instance; its IS still answers from the instance of the
+// PROTO whose body it is written in, although both declare "size".
+TEST(Proto, IsAnswersFromTheNearestInstanceOfItsOwnPrototype) {
+  auto p = parseBody(R"(
+    PROTO Holder [ field MFNode children [ ]  field SFVec3f size 9 9 9 ] { Group { children IS children } }
+    PROTO Sized [ field SFVec3f size 1 1 1 ] { Holder { children [ Box { size IS size } ] } }
+    Sized { size 4 4 4 })");
+  ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
+  const V2L_Node& sized = p->node();
+  const V2L_Node* holder = sized.type().nodes().front();
+  const V2L_Node* box = holder->field("children")->value().mfNode->front();
+  holder->setInterface(&sized);
+  box->setInterface(holder);  // as a Group binds its children
+  EXPECT_EQ(describe(box->field("size")), "4 4 4");
+  box->setInterface(nullptr);
+  EXPECT_EQ(describe(box->field("size")), "1 1 1");  // Sized's declared default
 }
 
 TEST(Proto, RoutesMayUseTheInterfaceOfAnInstance) {

@@ -1,0 +1,52 @@
+#include "handles/Script.h"
+
+#include <Inventor/SbName.h>
+#include <Inventor/SoType.h>
+#include <Inventor/fields/SoFieldData.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A new Inventor field of the parsed kind, owned by the caller; null for a
+// code outside the twenty kinds.
+std::unique_ptr<SoField> newField(int kind) {
+  const std::string_view name = V2L_Field::typeName(kind);
+  if (name.empty()) return nullptr;
+  const SoType type = SoType::fromName(SbName(("So" + std::string(name)).c_str()));
+  if (type.isBad() || !type.canCreateInstance()) return nullptr;
+  return std::unique_ptr<SoField>(static_cast<SoField*>(type.createInstance()));
+}
+
+}  // namespace
+
+Script& Script::operator=(const V2L_Node& parsed) {
+  NodeHandle::operator=(parsed);
+  if (parsed.type().name() != typeName) return *this;
+  SoVRMLScript* script = node();
+  // Coin keeps a field list per Script node for exactly this; the node
+  // deletes the fields it did not make itself.
+  auto* data = const_cast<SoFieldData*>(static_cast<const SoFieldContainer*>(script)->getFieldData());
+  auto declare = [&](const Std_CString& name, int kind, SoField::FieldType role) -> SoField* {
+    const SbName sbName(name.c_str());
+    if (script->getField(sbName)) return nullptr;  // standard, or declared twice
+    std::unique_ptr<SoField> field = newField(kind);
+    if (!field) return nullptr;
+    field->setContainer(script);
+    field->setFieldType(role);
+    data->addField(script, sbName.getString(), field.get());
+    return field.release();
+  };
+  for (const V2L_Field* field : parsed.fields()) {
+    if (!field) continue;
+    if (SoField* added = declare(field->name(), field->type(), SoField::NORMAL_FIELD))
+      convertField(*added, *field, parsed.intface());
+  }
+  for (const V2L_Event* event : parsed.eventIns())
+    if (event) declare(event->name(), event->type(), SoField::EVENTIN_FIELD);
+  for (const V2L_Event* event : parsed.eventOuts())
+    if (event) declare(event->name(), event->type(), SoField::EVENTOUT_FIELD);
+  return *this;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Instances of ordinary PROTOs, built from their bodies as VRML97 says: the
+// first body node is the instance's node; the other body nodes are built
+// too, for their routes and side effects, and live as long as that node.
+
+#include "handles/internal/Owned.h"
+#include "v2l/Std_CString.h"
+
+#include <vector>
+
+class SoNode;
+class V2L_NodeType;
+
+namespace ovvrml::detail {
+
+// True for a PROTO that is not the toolset's: it has a body, its name is
+// not a toolset type ("Ov" and a capital), and no body node is of a toolset
+// type (component, part or behavior PROTOs). Those go to the factory.
+bool isOrdinaryProto(const V2L_NodeType& type);
+
+// Keeps `others` alive for as long as `node` lives, except those that hold
+// `node` themselves (they would keep each other alive forever).
+void keepWith(SoNode& node, std::vector<Owned<SoNode>> others);
+
+// Connects a ROUTE between two built nodes, as Coin's reader does (the
+// target keeps its value until the source sends). An event that either
+// node does not have leaves the route out. True when connected.
+bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const Std_CString& toEvent);
+
+}  // namespace ovvrml::detail
