@@ -2,10 +2,13 @@
 
 #include "FuzzSupport.h"
 #include "ovcp/OvComponentDB.h"
+#include "ovcp/OvPlatform.h"
 #include "ovrld/OvRegistryLoader.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +44,21 @@ std::string FuzzRegistry::path(const char* relative) const { return (root_ / rel
 
 void FuzzRegistry::registerBehaviors(OvComponentDB& db) {
   db.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rollAction", "rockAction"});
+}
+
+const FuzzRegistry& FuzzRegistry::startTarget(const char* fixture) {
+  quietConsole();
+  OvPlatform::init();
+  std::atexit([] { OvPlatform::finish(); });
+  static std::unique_ptr<FuzzRegistry> registry;
+  registry = std::make_unique<FuzzRegistry>(fixture);
+  std::atexit([] { registry.reset(); });
+  return *registry;
+}
+
+void FuzzRegistry::putFiles(std::span<const char* const> names, std::string_view input) const {
+  const std::vector<std::string_view> files = splitFiles(input, names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) put(names[i], i < files.size() ? std::optional(files[i]) : std::nullopt);
 }
 
 }  // namespace ovfuzz

@@ -28,7 +28,7 @@
 
 namespace {
 
-std::unique_ptr<ovfuzz::FuzzRegistry> registry;
+const ovfuzz::FuzzRegistry* registry = nullptr;
 ovfuzz::VrmlLibrary library;
 
 void serveRegistryFiles() {
@@ -59,12 +59,7 @@ void write(SoNode* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ovfuzz::quietConsole();
-  OvPlatform::init();
-  // At the end Coin gives its memory back, so that leak checkers see ours.
-  std::atexit([] { OvPlatform::finish(); });
-  registry = std::make_unique<ovfuzz::FuzzRegistry>("factory/registry");
-  std::atexit([] { registry.reset(); });
+  registry = &ovfuzz::FuzzRegistry::startTarget("factory/registry");
   serveRegistryFiles();
   return 0;
 }

@@ -37,25 +37,17 @@ public:
   }
 };
 
-std::unique_ptr<ovfuzz::FuzzRegistry> registry;
+const ovfuzz::FuzzRegistry* registry = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ovfuzz::quietConsole();
-  OvPlatform::init();
-  // At the end Coin gives its memory back, so that leak checkers see ours.
-  std::atexit([] { OvPlatform::finish(); });
-  registry = std::make_unique<ovfuzz::FuzzRegistry>("keyword/registry");
-  std::atexit([] { registry.reset(); });
+  registry = &ovfuzz::FuzzRegistry::startTarget("keyword/registry");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::string_view> files = ovfuzz::splitFiles(ovfuzz::asText(data, size), std::size(fileNames));
-  for (std::size_t i = 0; i < std::size(fileNames); ++i) {
-    registry->put(fileNames[i], i < files.size() ? std::optional(files[i]) : std::nullopt);
-  }
+  registry->putFiles(fileNames, ovfuzz::asText(data, size));
 
   OvComponentDB db;
   ovfuzz::FuzzRegistry::registerBehaviors(db);
