@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace ovvrml;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace ovvrml;
+
 namespace {
 
 bool buildWithSceneBuilder(const std::string& path, bench::Probe& probe) {

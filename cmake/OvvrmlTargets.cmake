@@ -20,20 +20,25 @@ function(ovvrml_set_options target)
 endfunction()
 
 # ovvrml_add_library(<name> ROOT <include root> DIRS <folders below the root>
-#                    [DEPENDS <targets>] [PRIVATE_DEPENDS <targets>])
+#                    [PRIVATE_DIRS <folders>] [DEPENDS <targets>]
+#                    [PRIVATE_DEPENDS <targets>])
 # Sources and headers are the .cpp/.h files of the folders; the include root
-# is exported so that code writes #include "<folder>/<Header>.h".
+# is exported so that code writes #include "<folder>/<Header>.h". The
+# headers of DIRS are installed; those of PRIVATE_DIRS and of the
+# "internal" folder below any folder are not.
 function(ovvrml_add_library name)
-  cmake_parse_arguments(ARG "" "ROOT" "DIRS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "DIRS;PRIVATE_DIRS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(sources)
   set(headers)
-  foreach(dir IN LISTS ARG_DIRS)
+  foreach(dir IN LISTS ARG_DIRS ARG_PRIVATE_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS ${ARG_ROOT}/${dir}/*.cpp)
     file(GLOB dir_headers CONFIGURE_DEPENDS ${ARG_ROOT}/${dir}/*.h)
     list(APPEND sources ${dir_sources})
     list(APPEND headers ${dir_headers})
-    install(FILES ${dir_headers}
-            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ovvrml/${dir})
+    if(dir IN_LIST ARG_DIRS)
+      install(FILES ${dir_headers}
+              DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ovvrml/${dir})
+    endif()
   endforeach()
   if(NOT sources)
     # A library whose folder holds only headers so far still links.
@@ -48,7 +53,8 @@ function(ovvrml_add_library name)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/ovvrml>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
-                        SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+                        SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+                        INSTALL_RPATH "${OVVRML_LIBRARY_RPATH}")
   ovvrml_set_options(${name})
   install(TARGETS ${name} EXPORT ovvrmlTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

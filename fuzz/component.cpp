@@ -22,6 +22,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 const char* const fileNames[] = {"components/Fuzz.cmp", "behaviors/fuzz.beh", "components/FuzzSub.cmp",

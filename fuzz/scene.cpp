@@ -26,6 +26,8 @@
 #include <iterator>
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 const ovfuzz::FuzzRegistry* registry = nullptr;

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 const char* const fileNames[] = {"world.wld", "components/Fuzz.cmp", "behaviors/fuzz.beh"};

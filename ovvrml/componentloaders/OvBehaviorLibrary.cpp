@@ -4,12 +4,14 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
 
 #include <fstream>
 #include <optional>
+
+namespace ovvrml {
 
 OvBehavior OvComponentLoader::loadBehavior(const char* libraryFile, const char* behaviorName, const char*,
                                            const char*) {
@@ -130,3 +132,5 @@ int OvComponentLoader::validateBehaviorLibrary(const char* libraryName, const ch
              ? 1
              : 0;
 }
+
+}  // namespace ovvrml

@@ -3,7 +3,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvAttribute.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace ovvrml {
 
 namespace {
 
@@ -295,3 +297,5 @@ SbRotation OvComponentLoader::parseRotation() {
   if (ovReadNumbers(line, values, token) < 4) parsingError(nullptr);
   return ovRotation(values);
 }
+
+}  // namespace ovvrml

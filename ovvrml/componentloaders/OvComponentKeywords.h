@@ -5,6 +5,8 @@
 
 #include "componentloaders/OvKeywordTable.h"
 
+namespace ovvrml {
+
 // Component definition files.
 
 enum class ComponentFileToken_t {
@@ -130,3 +132,5 @@ inline constexpr auto behaviorDependKeywords = makeKeywordTable<BehaviorDependTo
     {"PART", BehaviorDependToken_t::Part},
     {"ATTRIBUTE", BehaviorDependToken_t::Attribute},
 });
+
+}  // namespace ovvrml

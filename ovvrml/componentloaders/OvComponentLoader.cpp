@@ -4,8 +4,8 @@
 #include "componentloaders/OvComponentLoader.h"
 
 #include "componentloaders/OvGeometryCache.h"
-#include "componentloaders/OvInventorComponent.h"
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvInventorComponent.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <utility>
+
+namespace ovvrml {
 
 OvComponentLoader::OvComponentLoader(OvComponentDB* database, RWCString behaviorsExt,
                                      RWCString componentExt)
@@ -110,3 +112,5 @@ void OvComponentLoader::parsingError(const char* message) {
   if (message) std::cout << "    ====> " << message << std::endl;
   throw OvKeywordAbandon{};
 }
+
+}  // namespace ovvrml

@@ -26,6 +26,9 @@
 
 class OvComponent;
 class OvComponentDB;
+
+namespace ovvrml {
+
 class OvKeywordReader;
 
 class OvComponentLoader {
@@ -192,3 +195,5 @@ private:
   // How many subcomponents the loads may still make.
   ScopeLink<int> subcomponentsLeft_;
 };
+
+}  // namespace ovvrml

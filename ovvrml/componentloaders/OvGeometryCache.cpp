@@ -1,6 +1,8 @@
 #include "componentloaders/OvGeometryCache.h"
 
-#include "componentloaders/OvInventorComponent.h"
+#include "componentloaders/internal/OvInventorComponent.h"
+
+namespace ovvrml {
 
 OvRef<SoNode> OvGeometryCache::read(const char* path) {
   if (!path) return {};
@@ -21,3 +23,5 @@ OvGeometryScope::OvGeometryScope(OvGeometryCache*& slot) : slot_(slot) {
 OvGeometryScope::~OvGeometryScope() {
   if (own_) slot_ = nullptr;
 }
+
+}  // namespace ovvrml

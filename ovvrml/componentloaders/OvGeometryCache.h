@@ -16,6 +16,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace ovvrml {
+
 class OvGeometryCache {
 public:
   OvGeometryCache() = default;
@@ -43,3 +45,5 @@ private:
   OvGeometryCache*& slot_;
   std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
 };
+
+}  // namespace ovvrml

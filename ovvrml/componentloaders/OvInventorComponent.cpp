@@ -1,4 +1,4 @@
-#include "componentloaders/OvInventorComponent.h"
+#include "componentloaders/internal/OvInventorComponent.h"
 
 #include "componentloaders/OvGeometryCache.h"
 
@@ -10,6 +10,8 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
+
+namespace ovvrml {
 
 namespace {
 
@@ -74,3 +76,5 @@ OvComponent* ovReadInventorComponent(const char* instance, const char* typeName,
   result->setName(SbName(instance ? instance : ""));
   return result.get();
 }
+
+}  // namespace ovvrml

@@ -1,4 +1,4 @@
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 
 #include <fast_float/fast_float.h>
 
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <istream>
 #include <string>
+
+namespace ovvrml {
 
 namespace {
 
@@ -145,3 +147,5 @@ bool ovHasExtension(std::string_view fileName, std::string_view extension) {
   if (extension.empty() || fileName.size() <= extension.size()) return false;
   return ovEqualsIgnoreCase(fileName.substr(fileName.size() - extension.size()), extension);
 }
+
+}  // namespace ovvrml

@@ -15,6 +15,8 @@
 #include <span>
 #include <string_view>
 
+namespace ovvrml {
+
 // True when a and b hold the same ASCII text, ignoring case.
 constexpr bool ovEqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -58,3 +60,5 @@ constexpr OvKeywordTable<Token, N> makeKeywordTable(const OvKeyword<Token> (&ent
   for (std::size_t i = 0; i < N; ++i) copy[i] = entries[i];
   return OvKeywordTable<Token, N>(copy);
 }
+
+}  // namespace ovvrml

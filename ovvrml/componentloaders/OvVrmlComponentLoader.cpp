@@ -1,6 +1,6 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
-#include "componentloaders/OvVrmlParse.h"
+#include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/ovofstream.h"
@@ -13,6 +13,8 @@
 
 #include <string_view>
 #include <utility>
+
+namespace ovvrml {
 
 namespace {
 
@@ -53,7 +55,7 @@ constexpr std::string_view partInterface[] = {
 
 template <std::size_t N>
 void writeLines(ovofstream& out, const std::string_view (&lines)[N]) {
-  for (std::string_view line : lines) out << std::string(line) << endl;
+  for (std::string_view line : lines) out << std::string(line) << ovcp::endl;
 }
 
 // The behaviors a component file declares: in the sorted order of the
@@ -133,11 +135,11 @@ void OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& save
 void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
                                           const RWCString& implementationFileName) {
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, true);
-  stream << "#VRML V2.0 utf8 #Orvane Component" << endl << endl;
-  stream << fileBanner << endl;
+  stream << "#VRML V2.0 utf8 #Orvane Component" << ovcp::endl << ovcp::endl;
+  stream << fileBanner << ovcp::endl;
   writeWorldInfo(stream, std::string(saved.getComponentName()) + ".arl", "version 1.0");
-  for (const OvBehavior& behavior : behaviors) stream << exproto << behavior << endl;
-  stream << proto << saved;
+  for (const OvBehavior& behavior : behaviors) stream << ovcp::exproto << behavior << ovcp::endl;
+  stream << ovcp::proto << saved;
 
   // The implementation file names the saved file beside it.
   std::string_view componentFile = baseName(implementationFileName.view());
@@ -149,10 +151,10 @@ void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent&
   ovofstream implementation(implementationFileName);
   ovVrmlStreamState(implementation).componentFile =
       componentFile.empty() ? ovvrmlcomponent::componentFileName(saved) : std::string(componentFile);
-  implementation << "#VRML V2.0 utf8 #Orvane Implementation" << endl << endl;
-  implementation << fileBanner << endl;
-  implementation << exproto << saved;
-  implementation << endl << ovvrmlcomponent::protoName(saved) << " { }" << endl;
+  implementation << "#VRML V2.0 utf8 #Orvane Implementation" << ovcp::endl << ovcp::endl;
+  implementation << fileBanner << ovcp::endl;
+  implementation << ovcp::exproto << saved;
+  implementation << ovcp::endl << ovvrmlcomponent::protoName(saved) << " { }" << ovcp::endl;
   implementation.close();
 }
 
@@ -168,23 +170,23 @@ void OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const
 
 void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, false);
-  stream << "#VRML V2.0 utf8 #Ov Component" << endl << endl;
-  stream << fileBanner << endl;
+  stream << "#VRML V2.0 utf8 #Ov Component" << ovcp::endl << ovcp::endl;
+  stream << fileBanner << ovcp::endl;
   writeWorldInfo(stream, std::string(saved.getComponentName()) + ".wrl", "version 1.0");
   writeLines(stream, genericComponentInterface);
   ovVrmlStreamState(stream).declare("OvComponent");
-  for (const OvBehavior& behavior : behaviors) stream << vrmlexproto << behavior << endl;
-  stream << vrmlproto << saved;
+  for (const OvBehavior& behavior : behaviors) stream << ovcp::vrmlexproto << behavior << ovcp::endl;
+  stream << ovcp::vrmlproto << saved;
 }
 
 void OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
   ovofstream stream(fileName);
-  stream << "#VRML V2.0 utf8 #Orvane Geometry" << endl << endl;
-  stream << fileBanner << endl;
+  stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
+  stream << fileBanner << ovcp::endl;
   writeLines(stream, partInterface);
-  stream << endl;
+  stream << ovcp::endl;
   ovVrmlStreamState(stream).declare("OvPart");
-  stream << geometry << saved;
+  stream << ovcp::geometry << saved;
   stream.close();
 }
 
@@ -197,3 +199,5 @@ RWCString OvVrmlComponentLoader::stripVersion(const RWCString& text) {
   const std::size_t comma = all.find(',', at);
   return RWCString(all.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
 }
+
+}  // namespace ovvrml

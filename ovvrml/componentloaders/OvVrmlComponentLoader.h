@@ -27,6 +27,8 @@
 
 class ovofstream;
 
+namespace ovvrml {
+
 class OvVrmlComponentLoader : public OvComponentLoader {
 public:
   // The arguments go to OvComponentLoader; the extensions are not used here
@@ -61,3 +63,5 @@ public:
   // without the marker.
   virtual RWCString stripVersion(const RWCString& text);
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <iostream>
 
+namespace ovvrml {
+
 // Lines 1 to 20; all but 2, 3 and 5 are 72 characters long.
 const char fileBanner[] =
     "#-----------------------------------------------------------------------\n"
@@ -29,10 +31,12 @@ const char fileBanner[] =
     "#***********************************************************************\n";
 
 void writeWorldInfo(ovofstream& out, std::string_view title, std::string_view info) {
-  out << "WorldInfo {" << endl;
+  out << "WorldInfo {" << ovcp::endl;
   out << "  " << std::setiosflags(std::ios::left) << std::setw(10) << "title " << ovvrmltext::quoted(title)
       << std::endl;
   out << "  " << std::setw(10) << "info  " << ovvrmltext::quoted(info) << std::endl;
-  out << "}" << endl;
-  out << endl;
+  out << "}" << ovcp::endl;
+  out << ovcp::endl;
 }
+
+}  // namespace ovvrml

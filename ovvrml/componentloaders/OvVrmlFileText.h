@@ -6,6 +6,8 @@
 
 class ovofstream;
 
+namespace ovvrml {
+
 // 20 comment lines, each ending in a newline.
 extern const char fileBanner[];
 
@@ -13,3 +15,5 @@ extern const char fileBanner[];
 // ten columns, then the text between double quotes, escaped), "}" and an
 // empty line. Left adjustment stays set on the stream.
 void writeWorldInfo(ovofstream& out, std::string_view title, std::string_view info);
+
+}  // namespace ovvrml

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace ovvrml {
+
 using ovvrml::detail::stringOf;
 using ovvrml::detail::valueOf;
 
@@ -306,3 +308,5 @@ void ComponentFactory::parseScript(const V2L_Node& script, RWCString& module, RW
       if (isWord(first, other)) return;
   }
 }
+
+}  // namespace ovvrml

@@ -3,7 +3,7 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "componentloaders/OvInventorComponent.h"
+#include "componentloaders/internal/OvInventorComponent.h"
 #include "factory/internal/ParsedValues.h"
 #include "handles/convertField.h"
 #include "handles/internal/Owned.h"
@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+
+namespace ovvrml {
 
 using ovvrml::detail::Owned;
 using ovvrml::detail::stringOf;
@@ -190,3 +192,5 @@ OvComponent* ComponentFactory::createComponentFromWrlFile(const char* name, cons
   input.closeAll();
   return component.release();
 }
+
+}  // namespace ovvrml

@@ -22,11 +22,14 @@
 
 class OvComponent;
 class OvComponentDB;
-class OvComponentLoader;
 class SoVRMLTransform;
-class Transform;
 class V2L_Node;
 class V2L_NodeType;
+
+namespace ovvrml {
+
+class OvComponentLoader;
+class Transform;
 
 class ComponentFactory {
 public:
@@ -132,3 +135,5 @@ private:
   // The cache of the open GeometryScope; null when none is open.
   OvGeometryCache* geometryCache_ = nullptr;
 };
+
+}  // namespace ovvrml

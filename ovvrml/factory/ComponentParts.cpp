@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace ovvrml {
+
 using ovvrml::detail::nodesOf;
 using ovvrml::detail::Owned;
 using ovvrml::detail::valueOf;
@@ -100,3 +102,5 @@ void ComponentFactory::createAndInsertSubComponents(const V2L_Node* intface, con
     }
   }
 }
+
+}  // namespace ovvrml

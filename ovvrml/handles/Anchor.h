@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLAnchor.h>
 
+namespace ovvrml {
+
 class Anchor : public NodeHandle<Anchor, SoVRMLAnchor> {
 public:
   static constexpr std::string_view typeName = "Anchor";
@@ -32,3 +34,5 @@ public:
   SoMFNode& children() { return node()->children; }
   const SoMFNode& children() const { return node()->children; }
 };
+
+}  // namespace ovvrml

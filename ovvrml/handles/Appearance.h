@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLAppearance.h>
 
+namespace ovvrml {
+
 class Appearance : public NodeHandle<Appearance, SoVRMLAppearance> {
 public:
   static constexpr std::string_view typeName = "Appearance";
@@ -23,3 +25,5 @@ public:
   SoSFNode& textureTransform() { return node()->textureTransform; }
   const SoSFNode& textureTransform() const { return node()->textureTransform; }
 };
+
+}  // namespace ovvrml

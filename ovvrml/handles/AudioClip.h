@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLAudioClip.h>
 
+namespace ovvrml {
+
 class AudioClip : public NodeHandle<AudioClip, SoVRMLAudioClip> {
 public:
   static constexpr std::string_view typeName = "AudioClip";
@@ -32,3 +34,5 @@ public:
   SoMFString& url() { return node()->url; }
   const SoMFString& url() const { return node()->url; }
 };
+
+}  // namespace ovvrml

@@ -7,6 +7,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 
+namespace ovvrml {
+
 class Background : public NodeHandle<Background, SoVRMLBackground> {
 public:
   static constexpr std::string_view typeName = "Background";
@@ -46,3 +48,5 @@ public:
   SoMFString& bottomUrl() { return node()->bottomUrl; }
   const SoMFString& bottomUrl() const { return node()->bottomUrl; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLBillboard.h>
 
+namespace ovvrml {
+
 class Billboard : public NodeHandle<Billboard, SoVRMLBillboard> {
 public:
   static constexpr std::string_view typeName = "Billboard";
@@ -26,3 +28,5 @@ public:
   SoSFVec3f& bboxSize() { return node()->bboxSize; }
   const SoSFVec3f& bboxSize() const { return node()->bboxSize; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLBox.h>
 
+namespace ovvrml {
+
 class Box : public NodeHandle<Box, SoVRMLBox> {
 public:
   static constexpr std::string_view typeName = "Box";
@@ -17,3 +19,5 @@ public:
   SoSFVec3f& size() { return node()->size; }
   const SoSFVec3f& size() const { return node()->size; }
 };
+
+}  // namespace ovvrml

@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCollision.h>
 
+namespace ovvrml {
+
 class Collision : public NodeHandle<Collision, SoVRMLCollision> {
 public:
   static constexpr std::string_view typeName = "Collision";
@@ -30,3 +32,5 @@ public:
   SoSFVec3f& bboxSize() { return node()->bboxSize; }
   const SoSFVec3f& bboxSize() const { return node()->bboxSize; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLColor.h>
 
+namespace ovvrml {
+
 class Color : public NodeHandle<Color, SoVRMLColor> {
 public:
   static constexpr std::string_view typeName = "Color";
@@ -17,3 +19,5 @@ public:
   SoMFColor& color() { return node()->color; }
   const SoMFColor& color() const { return node()->color; }
 };
+
+}  // namespace ovvrml

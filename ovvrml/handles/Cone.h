@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCone.h>
 
+namespace ovvrml {
+
 class Cone : public NodeHandle<Cone, SoVRMLCone> {
 public:
   static constexpr std::string_view typeName = "Cone";
@@ -26,3 +28,5 @@ public:
   SoSFBool& bottom() { return node()->bottom; }
   const SoSFBool& bottom() const { return node()->bottom; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCoordinate.h>
 
+namespace ovvrml {
+
 class Coordinate : public NodeHandle<Coordinate, SoVRMLCoordinate> {
 public:
   static constexpr std::string_view typeName = "Coordinate";
@@ -17,3 +19,5 @@ public:
   SoMFVec3f& point() { return node()->point; }
   const SoMFVec3f& point() const { return node()->point; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCoordinateInterpolator.h>
 
+namespace ovvrml {
+
 class CoordinateInterpolator : public NodeHandle<CoordinateInterpolator, SoVRMLCoordinateInterpolator> {
 public:
   static constexpr std::string_view typeName = "CoordinateInterpolator";
@@ -20,3 +22,5 @@ public:
   SoMFVec3f& keyValue() { return node()->keyValue; }
   const SoMFVec3f& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCylinder.h>
 
+namespace ovvrml {
+
 class Cylinder : public NodeHandle<Cylinder, SoVRMLCylinder> {
 public:
   static constexpr std::string_view typeName = "Cylinder";
@@ -29,3 +31,5 @@ public:
   SoSFBool& bottom() { return node()->bottom; }
   const SoSFBool& bottom() const { return node()->bottom; }
 };
+
+}  // namespace ovvrml

@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
 
+namespace ovvrml {
+
 class CylinderSensor : public NodeHandle<CylinderSensor, SoVRMLCylinderSensor> {
 public:
   static constexpr std::string_view typeName = "CylinderSensor";
@@ -33,3 +35,5 @@ public:
   SoSFBool& autoOffset() { return node()->autoOffset; }
   const SoSFBool& autoOffset() const { return node()->autoOffset; }
 };
+
+}  // namespace ovvrml

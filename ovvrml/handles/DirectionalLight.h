@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 
+namespace ovvrml {
+
 class DirectionalLight : public NodeHandle<DirectionalLight, SoVRMLDirectionalLight> {
 public:
   static constexpr std::string_view typeName = "DirectionalLight";
@@ -29,3 +31,5 @@ public:
   SoSFVec3f& direction() { return node()->direction; }
   const SoSFVec3f& direction() const { return node()->direction; }
 };
+
+}  // namespace ovvrml

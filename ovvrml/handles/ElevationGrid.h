@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLElevationGrid.h>
 
+namespace ovvrml {
+
 class ElevationGrid : public NodeHandle<ElevationGrid, SoVRMLElevationGrid> {
 public:
   static constexpr std::string_view typeName = "ElevationGrid";
@@ -56,3 +58,5 @@ public:
   SoSFFloat& creaseAngle() { return node()->creaseAngle; }
   const SoSFFloat& creaseAngle() const { return node()->creaseAngle; }
 };
+
+}  // namespace ovvrml

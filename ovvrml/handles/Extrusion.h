@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLExtrusion.h>
 
+namespace ovvrml {
+
 class Extrusion : public NodeHandle<Extrusion, SoVRMLExtrusion> {
 public:
   static constexpr std::string_view typeName = "Extrusion";
@@ -44,3 +46,5 @@ public:
   SoSFFloat& creaseAngle() { return node()->creaseAngle; }
   const SoSFFloat& creaseAngle() const { return node()->creaseAngle; }
 };
+
+}  // namespace ovvrml

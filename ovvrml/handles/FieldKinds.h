@@ -31,7 +31,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace ovvrml::detail {
+namespace ovvrml {
+
+namespace detail {
 
 // The Inventor field classes in type-code order (SFBool = 271 ... MFTime = 290).
 using InventorFields =
@@ -47,7 +49,7 @@ consteval int kindIndex(std::index_sequence<I...>) {
   return found;
 }
 
-}  // namespace ovvrml::detail
+}  // namespace detail
 
 template <V2L_Field::Type_t K>
 using InventorField = std::tuple_element_t<K - V2L_Field::firstType, ovvrml::detail::InventorFields>;
@@ -58,3 +60,5 @@ inline constexpr V2L_Field::Type_t kindOf = [] {
   constexpr int i = ovvrml::detail::kindIndex<F>(std::make_index_sequence<V2L_Field::typeCount>{});
   return i < 0 ? V2L_Field::Type_t{} : static_cast<V2L_Field::Type_t>(V2L_Field::firstType + i);
 }();
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
 
+namespace ovvrml {
+
 class Fog : public NodeHandle<Fog, SoVRMLFog> {
 public:
   static constexpr std::string_view typeName = "Fog";
@@ -23,3 +25,5 @@ public:
   SoSFColor& color() { return node()->color; }
   const SoSFColor& color() const { return node()->color; }
 };
+
+}  // namespace ovvrml

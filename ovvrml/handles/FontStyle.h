@@ -7,6 +7,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLFontStyle.h>
 
+namespace ovvrml {
+
 class FontStyle : public NodeHandle<FontStyle, SoVRMLFontStyle> {
 public:
   static constexpr std::string_view typeName = "FontStyle";
@@ -43,3 +45,5 @@ public:
   SoSFFloat& spacing() { return node()->spacing; }
   const SoSFFloat& spacing() const { return node()->spacing; }
 };
+
+}  // namespace ovvrml

@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
 
+namespace ovvrml {
+
 class Group : public NodeHandle<Group, SoVRMLGroup> {
 public:
   static constexpr std::string_view typeName = "Group";
@@ -28,3 +30,5 @@ public:
   SoSFVec3f& bboxSize() { return node()->bboxSize; }
   const SoSFVec3f& bboxSize() const { return node()->bboxSize; }
 };
+
+}  // namespace ovvrml

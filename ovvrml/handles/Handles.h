@@ -54,3 +54,9 @@
 #include "handles/Viewpoint.h"
 #include "handles/VisibilitySensor.h"
 #include "handles/WorldInfo.h"
+
+namespace ovvrml {
+
+
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 
+namespace ovvrml {
+
 class ImageTexture : public NodeHandle<ImageTexture, SoVRMLImageTexture> {
 public:
   static constexpr std::string_view typeName = "ImageTexture";
@@ -23,3 +25,5 @@ public:
   SoSFBool& repeatT() { return node()->repeatT; }
   const SoSFBool& repeatT() const { return node()->repeatT; }
 };
+
+}  // namespace ovvrml

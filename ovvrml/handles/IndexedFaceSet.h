@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLIndexedFaceSet.h>
 
+namespace ovvrml {
+
 class IndexedFaceSet : public NodeHandle<IndexedFaceSet, SoVRMLIndexedFaceSet> {
 public:
   static constexpr std::string_view typeName = "IndexedFaceSet";
@@ -59,3 +61,5 @@ public:
   SoSFFloat& creaseAngle() { return node()->creaseAngle; }
   const SoSFFloat& creaseAngle() const { return node()->creaseAngle; }
 };
+
+}  // namespace ovvrml

@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLIndexedLineSet.h>
 
+namespace ovvrml {
+
 class IndexedLineSet : public NodeHandle<IndexedLineSet, SoVRMLIndexedLineSet> {
 public:
   static constexpr std::string_view typeName = "IndexedLineSet";
@@ -30,3 +32,5 @@ public:
   SoSFBool& colorPerVertex() { return node()->colorPerVertex; }
   const SoSFBool& colorPerVertex() const { return node()->colorPerVertex; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 
+namespace ovvrml {
+
 class Inline : public NodeHandle<Inline, SoVRMLInline> {
 public:
   static constexpr std::string_view typeName = "Inline";
@@ -23,3 +25,5 @@ public:
   SoSFVec3f& bboxSize() { return node()->bboxSize; }
   const SoSFVec3f& bboxSize() const { return node()->bboxSize; }
 };
+
+}  // namespace ovvrml

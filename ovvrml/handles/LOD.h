@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLLOD.h>
 
+namespace ovvrml {
+
 class LOD : public NodeHandle<LOD, SoVRMLLOD> {
 public:
   static constexpr std::string_view typeName = "LOD";
@@ -23,3 +25,5 @@ public:
   SoMFFloat& range() { return node()->range; }
   const SoMFFloat& range() const { return node()->range; }
 };
+
+}  // namespace ovvrml

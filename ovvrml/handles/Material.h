@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLMaterial.h>
 
+namespace ovvrml {
+
 class Material : public NodeHandle<Material, SoVRMLMaterial> {
 public:
   static constexpr std::string_view typeName = "Material";
@@ -34,3 +36,5 @@ public:
   SoSFFloat& transparency() { return node()->transparency; }
   const SoSFFloat& transparency() const { return node()->transparency; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLMovieTexture.h>
 
+namespace ovvrml {
+
 class MovieTexture : public NodeHandle<MovieTexture, SoVRMLMovieTexture> {
 public:
   static constexpr std::string_view typeName = "MovieTexture";
@@ -35,3 +37,5 @@ public:
   SoSFBool& repeatT() { return node()->repeatT; }
   const SoSFBool& repeatT() const { return node()->repeatT; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 
+namespace ovvrml {
+
 class NavigationInfo : public NodeHandle<NavigationInfo, SoVRMLNavigationInfo> {
 public:
   static constexpr std::string_view typeName = "NavigationInfo";
@@ -29,3 +31,5 @@ public:
   SoSFFloat& visibilityLimit() { return node()->visibilityLimit; }
   const SoSFFloat& visibilityLimit() const { return node()->visibilityLimit; }
 };
+
+}  // namespace ovvrml

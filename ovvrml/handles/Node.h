@@ -1,8 +1,12 @@
 #pragma once
+
+class SoNode;
+
+namespace ovvrml {
+
 // The base of every node handle: a value that shares one Open Inventor VRML
 // node with its copies (see NodeHandle.h).
 
-class SoNode;
 
 class Node {
 public:
@@ -14,3 +18,5 @@ public:
   // The wrapped node; no reference is added.
   virtual SoNode* soNode() const = 0;
 };
+
+}  // namespace ovvrml

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace ovvrml {
+
 template <class SoType>
 struct NodeBody {
   explicit NodeBody(SoType* wrapped) : node(wrapped) { node->ref(); }
@@ -17,3 +19,5 @@ struct NodeBody {
   std::int32_t count = 1;
   SoType* node;
 };
+
+}  // namespace ovvrml

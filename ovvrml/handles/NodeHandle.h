@@ -36,6 +36,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace ovvrml {
+
 // One entry of a handle's field table: the VRML field name, its parsed kind,
 // the Inventor field (a member pointer) and, optionally, a member function of
 // the handle that converts the value (null: convertField).
@@ -72,7 +74,7 @@ constexpr auto convertInOrder(Names... names) {
   return std::array<std::string_view, sizeof...(Names)>{std::string_view(names)...};
 }
 
-namespace ovvrml::detail {
+namespace detail {
 
 template <class Fields>
 constexpr auto fieldNames(const Fields& fields) {
@@ -134,7 +136,7 @@ void convertNode(Handle& handle, const V2L_Node& node) {
   }(std::make_index_sequence<order.size()>{});
 }
 
-}  // namespace ovvrml::detail
+}  // namespace detail
 
 template <class Self, class SoType>
 class NodeHandle : public Node {
@@ -182,3 +184,5 @@ private:
 
   NodeBody<SoType>* body;
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLNormal.h>
 
+namespace ovvrml {
+
 class Normal : public NodeHandle<Normal, SoVRMLNormal> {
 public:
   static constexpr std::string_view typeName = "Normal";
@@ -17,3 +19,5 @@ public:
   SoMFVec3f& vector() { return node()->vector; }
   const SoMFVec3f& vector() const { return node()->vector; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLNormalInterpolator.h>
 
+namespace ovvrml {
+
 class NormalInterpolator : public NodeHandle<NormalInterpolator, SoVRMLNormalInterpolator> {
 public:
   static constexpr std::string_view typeName = "NormalInterpolator";
@@ -20,3 +22,5 @@ public:
   SoMFVec3f& keyValue() { return node()->keyValue; }
   const SoMFVec3f& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLOrientationInterpolator.h>
 
+namespace ovvrml {
+
 class OrientationInterpolator : public NodeHandle<OrientationInterpolator, SoVRMLOrientationInterpolator> {
 public:
   static constexpr std::string_view typeName = "OrientationInterpolator";
@@ -20,3 +22,5 @@ public:
   SoMFRotation& keyValue() { return node()->keyValue; }
   const SoMFRotation& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLPixelTexture.h>
 
+namespace ovvrml {
+
 class PixelTexture : public NodeHandle<PixelTexture, SoVRMLPixelTexture> {
 public:
   static constexpr std::string_view typeName = "PixelTexture";
@@ -23,3 +25,5 @@ public:
   SoSFBool& repeatT() { return node()->repeatT; }
   const SoSFBool& repeatT() const { return node()->repeatT; }
 };
+
+}  // namespace ovvrml

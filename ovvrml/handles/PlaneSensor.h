@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLPlaneSensor.h>
 
+namespace ovvrml {
+
 class PlaneSensor : public NodeHandle<PlaneSensor, SoVRMLPlaneSensor> {
 public:
   static constexpr std::string_view typeName = "PlaneSensor";
@@ -29,3 +31,5 @@ public:
   SoSFBool& autoOffset() { return node()->autoOffset; }
   const SoSFBool& autoOffset() const { return node()->autoOffset; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 
+namespace ovvrml {
+
 class PointLight : public NodeHandle<PointLight, SoVRMLPointLight> {
 public:
   static constexpr std::string_view typeName = "PointLight";
@@ -36,3 +38,5 @@ public:
   SoSFVec3f& attenuation() { return node()->attenuation; }
   const SoSFVec3f& attenuation() const { return node()->attenuation; }
 };
+
+}  // namespace ovvrml

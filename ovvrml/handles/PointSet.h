@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLPointSet.h>
 
+namespace ovvrml {
+
 class PointSet : public NodeHandle<PointSet, SoVRMLPointSet> {
 public:
   static constexpr std::string_view typeName = "PointSet";
@@ -20,3 +22,5 @@ public:
   SoSFNode& color() { return node()->color; }
   const SoSFNode& color() const { return node()->color; }
 };
+
+}  // namespace ovvrml

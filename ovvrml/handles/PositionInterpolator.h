@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLPositionInterpolator.h>
 
+namespace ovvrml {
+
 class PositionInterpolator : public NodeHandle<PositionInterpolator, SoVRMLPositionInterpolator> {
 public:
   static constexpr std::string_view typeName = "PositionInterpolator";
@@ -20,3 +22,5 @@ public:
   SoMFVec3f& keyValue() { return node()->keyValue; }
   const SoMFVec3f& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

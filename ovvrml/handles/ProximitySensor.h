@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLProximitySensor.h>
 
+namespace ovvrml {
+
 class ProximitySensor : public NodeHandle<ProximitySensor, SoVRMLProximitySensor> {
 public:
   static constexpr std::string_view typeName = "ProximitySensor";
@@ -23,3 +25,5 @@ public:
   SoSFBool& enabled() { return node()->enabled; }
   const SoSFBool& enabled() const { return node()->enabled; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLScalarInterpolator.h>
 
+namespace ovvrml {
+
 class ScalarInterpolator : public NodeHandle<ScalarInterpolator, SoVRMLScalarInterpolator> {
 public:
   static constexpr std::string_view typeName = "ScalarInterpolator";
@@ -20,3 +22,5 @@ public:
   SoMFFloat& keyValue() { return node()->keyValue; }
   const SoMFFloat& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

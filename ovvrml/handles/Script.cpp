@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace ovvrml {
+
 namespace {
 
 // A new Inventor field of the parsed kind, owned by the caller; null for a
@@ -50,3 +52,5 @@ Script& Script::operator=(const V2L_Node& parsed) {
     if (event) declare(event->name(), event->type(), SoField::EVENTOUT_FIELD);
   return *this;
 }
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLScript.h>
 
+namespace ovvrml {
+
 class Script : public NodeHandle<Script, SoVRMLScript> {
 public:
   static constexpr std::string_view typeName = "Script";
@@ -27,3 +29,5 @@ public:
   SoSFBool& directOutput() { return node()->directOutput; }
   const SoSFBool& directOutput() const { return node()->directOutput; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 
+namespace ovvrml {
+
 class Shape : public NodeHandle<Shape, SoVRMLShape> {
 public:
   static constexpr std::string_view typeName = "Shape";
@@ -23,3 +25,5 @@ public:
   SoSFNode& geometry() { return node()->geometry; }
   const SoSFNode& geometry() const { return node()->geometry; }
 };
+
+}  // namespace ovvrml

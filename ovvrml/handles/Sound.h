@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLSound.h>
 
+namespace ovvrml {
+
 class Sound : public NodeHandle<Sound, SoVRMLSound> {
 public:
   static constexpr std::string_view typeName = "Sound";
@@ -44,3 +46,5 @@ public:
   SoSFBool& spatialize() { return node()->spatialize; }
   const SoSFBool& spatialize() const { return node()->spatialize; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLSphere.h>
 
+namespace ovvrml {
+
 class Sphere : public NodeHandle<Sphere, SoVRMLSphere> {
 public:
   static constexpr std::string_view typeName = "Sphere";
@@ -17,3 +19,5 @@ public:
   SoSFFloat& radius() { return node()->radius; }
   const SoSFFloat& radius() const { return node()->radius; }
 };
+
+}  // namespace ovvrml

@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLSphereSensor.h>
 
+namespace ovvrml {
+
 class SphereSensor : public NodeHandle<SphereSensor, SoVRMLSphereSensor> {
 public:
   static constexpr std::string_view typeName = "SphereSensor";
@@ -24,3 +26,5 @@ public:
   SoSFBool& autoOffset() { return node()->autoOffset; }
   const SoSFBool& autoOffset() const { return node()->autoOffset; }
 };
+
+}  // namespace ovvrml

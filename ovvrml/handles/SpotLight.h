@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
 
+namespace ovvrml {
+
 class SpotLight : public NodeHandle<SpotLight, SoVRMLSpotLight> {
 public:
   static constexpr std::string_view typeName = "SpotLight";
@@ -44,3 +46,5 @@ public:
   SoSFVec3f& attenuation() { return node()->attenuation; }
   const SoSFVec3f& attenuation() const { return node()->attenuation; }
 };
+
+}  // namespace ovvrml

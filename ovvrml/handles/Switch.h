@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLSwitch.h>
 
+namespace ovvrml {
+
 class Switch : public NodeHandle<Switch, SoVRMLSwitch> {
 public:
   static constexpr std::string_view typeName = "Switch";
@@ -20,3 +22,5 @@ public:
   SoMFNode& choice() { return node()->choice; }
   const SoMFNode& choice() const { return node()->choice; }
 };
+
+}  // namespace ovvrml

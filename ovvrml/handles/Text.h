@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLText.h>
 
+namespace ovvrml {
+
 class Text : public NodeHandle<Text, SoVRMLText> {
 public:
   static constexpr std::string_view typeName = "Text";
@@ -27,3 +29,5 @@ public:
   SoMFFloat& length() { return node()->length; }
   const SoMFFloat& length() const { return node()->length; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLTextureCoordinate.h>
 
+namespace ovvrml {
+
 class TextureCoordinate : public NodeHandle<TextureCoordinate, SoVRMLTextureCoordinate> {
 public:
   static constexpr std::string_view typeName = "TextureCoordinate";
@@ -17,3 +19,5 @@ public:
   SoMFVec2f& point() { return node()->point; }
   const SoMFVec2f& point() const { return node()->point; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLTextureTransform.h>
 
+namespace ovvrml {
+
 class TextureTransform : public NodeHandle<TextureTransform, SoVRMLTextureTransform> {
 public:
   static constexpr std::string_view typeName = "TextureTransform";
@@ -26,3 +28,5 @@ public:
   SoSFVec2f& center() { return node()->center; }
   const SoSFVec2f& center() const { return node()->center; }
 };
+
+}  // namespace ovvrml

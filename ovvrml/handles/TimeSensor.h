@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLTimeSensor.h>
 
+namespace ovvrml {
+
 class TimeSensor : public NodeHandle<TimeSensor, SoVRMLTimeSensor> {
 public:
   static constexpr std::string_view typeName = "TimeSensor";
@@ -29,3 +31,5 @@ public:
   SoSFTime& stopTime() { return node()->stopTime; }
   const SoSFTime& stopTime() const { return node()->stopTime; }
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLTouchSensor.h>
 
+namespace ovvrml {
+
 class TouchSensor : public NodeHandle<TouchSensor, SoVRMLTouchSensor> {
 public:
   static constexpr std::string_view typeName = "TouchSensor";
@@ -17,3 +19,5 @@ public:
   SoSFBool& enabled() { return node()->enabled; }
   const SoSFBool& enabled() const { return node()->enabled; }
 };
+
+}  // namespace ovvrml

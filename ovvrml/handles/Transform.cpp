@@ -16,6 +16,8 @@
 #include <array>
 #include <string_view>
 
+namespace ovvrml {
+
 using ovvrml::detail::Owned;
 
 namespace {
@@ -95,3 +97,5 @@ void Transform::addChildren(const Std_List<V2L_Node*>& children, const V2L_Node*
   }
   if (component && sensorSeen) component->setComponentSensor(sensor);
 }
+
+}  // namespace ovvrml

@@ -7,6 +7,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
+namespace ovvrml {
+
 class Transform : public NodeHandle<Transform, SoVRMLTransform> {
   void addChildren(const Std_List<V2L_Node*>& children, const V2L_Node* intface);
 
@@ -46,3 +48,5 @@ public:
   SoMFNode& children() { return node()->children; }
   const SoMFNode& children() const { return node()->children; }
 };
+
+}  // namespace ovvrml

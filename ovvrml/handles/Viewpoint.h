@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
 
+namespace ovvrml {
+
 class Viewpoint : public NodeHandle<Viewpoint, SoVRMLViewpoint> {
 public:
   static constexpr std::string_view typeName = "Viewpoint";
@@ -29,3 +31,5 @@ public:
   SoSFBool& jump() { return node()->jump; }
   const SoSFBool& jump() const { return node()->jump; }
 };
+
+}  // namespace ovvrml

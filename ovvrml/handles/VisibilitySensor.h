@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLVisibilitySensor.h>
 
+namespace ovvrml {
+
 class VisibilitySensor : public NodeHandle<VisibilitySensor, SoVRMLVisibilitySensor> {
 public:
   static constexpr std::string_view typeName = "VisibilitySensor";
@@ -23,3 +25,5 @@ public:
   SoSFBool& enabled() { return node()->enabled; }
   const SoSFBool& enabled() const { return node()->enabled; }
 };
+
+}  // namespace ovvrml

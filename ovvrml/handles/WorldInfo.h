@@ -5,6 +5,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLWorldInfo.h>
 
+namespace ovvrml {
+
 class WorldInfo : public NodeHandle<WorldInfo, SoVRMLWorldInfo> {
 public:
   static constexpr std::string_view typeName = "WorldInfo";
@@ -20,3 +22,5 @@ public:
   SoMFString& info() { return node()->info; }
   const SoMFString& info() const { return node()->info; }
 };
+
+}  // namespace ovvrml

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace ovvrml {
+
 using ovvrml::detail::Owned;
 
 namespace {
@@ -187,3 +189,5 @@ SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* i
     converters[static_cast<std::size_t>(kind - V2L_Field::firstType)](field, parsed, intface);
   return field;
 }
+
+}  // namespace ovvrml

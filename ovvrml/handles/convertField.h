@@ -21,6 +21,9 @@
 #include <cstdint>
 
 class V2L_Node;
+class V2L_Field;
+
+namespace ovvrml {
 
 SoSFBool& convertField(SoSFBool& field, std::int32_t value);
 SoSFInt32& convertField(SoSFInt32& field, std::int32_t value);
@@ -46,9 +49,10 @@ SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const
 
 // A parsed field of any kind into `field`, which must be the Inventor field
 // class of that kind (InventorField<kind>, see FieldKinds.h).
-class V2L_Field;
 SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface);
 
 // A single string into a multi-string field (FontStyle's `style`, a list in
 // Inventor): the field then holds that one string.
 SoMFString& convertField(SoMFString& field, const Std_CString* value);
+
+}  // namespace ovvrml

@@ -20,7 +20,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace ovvrml::detail {
+namespace ovvrml {
+
+namespace detail {
 
 namespace {
 
@@ -131,4 +133,6 @@ bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const 
   return source.field ? target->appendConnection(source.field, TRUE) : target->appendConnection(source.output, TRUE);
 }
 
-}  // namespace ovvrml::detail
+}  // namespace detail
+
+}  // namespace ovvrml

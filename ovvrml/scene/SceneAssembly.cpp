@@ -32,6 +32,8 @@
 #include <memory>
 #include <string_view>
 
+namespace ovvrml {
+
 using ovvrml::detail::Owned;
 
 namespace {
@@ -250,3 +252,5 @@ Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, SoGroup* light
   }
   return scene;
 }
+
+}  // namespace ovvrml

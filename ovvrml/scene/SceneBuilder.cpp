@@ -15,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace ovvrml {
+
 namespace {
 
 using Creator = SoNode* (*)(const V2L_Node&);
@@ -271,3 +273,5 @@ SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   if (built) SharedNodes::keep(node, built);
   return built;
 }
+
+}  // namespace ovvrml

@@ -17,6 +17,8 @@ class SoGroup;
 class V2L_Node;
 struct V2L_Route;
 
+namespace ovvrml {
+
 class SceneBuilder {
 public:
   // One parsed node to one new Inventor node, chosen by the node's type name:
@@ -58,3 +60,5 @@ public:
     return result;
   }
 };
+
+}  // namespace ovvrml

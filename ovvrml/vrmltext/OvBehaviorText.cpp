@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ovvrml {
+
 namespace ovvrmlcomponent {
 namespace {
 
@@ -177,3 +179,5 @@ void writeVrmlBehaviorProto(ovofstream& out, const OvBehavior& behavior) {
 }
 
 }  // namespace ovvrmlcomponent
+
+}  // namespace ovvrml

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace ovvrml {
+
 namespace ovvrmlcomponent {
 namespace {
 
@@ -399,3 +401,5 @@ void writeMsVrmlRef(ovofstream& out, const OvComponent& c) {
 }
 
 }  // namespace ovvrmlcomponent
+
+}  // namespace ovvrml

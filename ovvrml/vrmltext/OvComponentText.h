@@ -31,6 +31,8 @@ class OvBehavior;
 class OvComponent;
 class ovofstream;
 
+namespace ovvrml {
+
 namespace ovvrmlcomponent {
 // The prototype name of a component type and of a behavior.
 std::string protoName(const OvComponent& component);
@@ -56,3 +58,5 @@ void writeVrmlBehaviorProto(ovofstream& out, const OvBehavior& behavior);
 namespace ovvrmlcomponent {
 void writeGeometry(ovofstream& out, const OvComponent& component);
 }  // namespace ovvrmlcomponent
+
+}  // namespace ovvrml

@@ -21,6 +21,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace ovvrml {
+
 namespace ovvrmlcomponent {
 namespace {
 
@@ -162,3 +164,5 @@ void writeGeometry(ovofstream& out, const OvComponent& component) {
 }
 
 }  // namespace ovvrmlcomponent
+
+}  // namespace ovvrml

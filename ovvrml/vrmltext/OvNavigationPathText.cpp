@@ -10,6 +10,8 @@
 #include "vrmltext/OvVrmlStreamState.h"
 #include "vrmltext/OvVrmlTextBuilder.h"
 
+namespace ovvrml {
+
 namespace ovvrmlpath {
 namespace {
 void put(std::ostream& out, const std::string& text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); }
@@ -56,3 +58,5 @@ void writeMsVrmlRef(ovofstream& out, const OvNavigationPath& path) {
   put(out, b.withoutLastNewline());
 }
 }  // namespace ovvrmlpath
+
+}  // namespace ovvrml

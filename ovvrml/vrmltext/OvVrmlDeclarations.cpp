@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace ovvrml {
+
 namespace {
 using F = OvVrmlFieldDecl;
 
@@ -204,3 +206,5 @@ void ovDeclareToolsetNodes(std::ostream& out, std::span<const std::string_view> 
   }
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
+
+}  // namespace ovvrml

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace ovvrml {
+
 struct OvVrmlFieldDecl {
   std::string_view kind;  // field, exposedField, eventIn
   std::string_view type;  // SFString, MFNode, ...
@@ -67,3 +69,5 @@ struct OvAttributeKind {
 
 // The kind of the attribute's class, or null for a class of no kind.
 const OvAttributeKind* ovAttributeKind(const OvAttribute& attribute);
+
+}  // namespace ovvrml

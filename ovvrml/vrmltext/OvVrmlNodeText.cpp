@@ -18,6 +18,8 @@
 #include <array>
 #include <vector>
 
+namespace ovvrml {
+
 namespace {
 // Fields Coin adds to VRML nodes that VRML97 does not have.
 constexpr std::array<std::string_view, 4> coinExtensions = {"renderCaching", "boundingBoxCaching", "renderCulling",
@@ -148,3 +150,5 @@ std::string ovVrmlNodeText(const SoNode& node, std::string_view defName) {
   writer.count(node);
   return writer.text(node, defName);
 }
+
+}  // namespace ovvrml

@@ -11,6 +11,8 @@
 
 class SoNode;
 
+namespace ovvrml {
+
 class OvVrmlNodeWriter {
 public:
   // With parts, a named Group or Transform becomes an OvPart node of that
@@ -42,3 +44,5 @@ private:
 
 // One node (a VRML sensor, for example) as VRML97 text.
 std::string ovVrmlNodeText(const SoNode& node, std::string_view defName = {});
+
+}  // namespace ovvrml

@@ -3,6 +3,8 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 
+namespace ovvrml {
+
 namespace {
 int stateIndex() {
   static const int index = std::ios_base::xalloc();
@@ -44,3 +46,5 @@ bool OvVrmlStreamState::isSubcomponent(const OvComponentDB& db, const OvComponen
   }
   return subcomponents_.count(&component) != 0;
 }
+
+}  // namespace ovvrml

@@ -19,6 +19,8 @@ class OvComponent;
 class OvComponentDB;
 class OvPart;
 
+namespace ovvrml {
+
 struct OvVrmlStreamState {
   // Type names declared in this file (toolset node types, behaviors,
   // component types).
@@ -52,3 +54,5 @@ private:
 
 // The state of this stream, made on first use.
 OvVrmlStreamState& ovVrmlStreamState(std::ios_base& stream);
+
+}  // namespace ovvrml

@@ -1,5 +1,7 @@
 #include "vrmltext/OvVrmlTextBuilder.h"
 
+namespace ovvrml {
+
 OvVrmlTextBuilder& OvVrmlTextBuilder::line(std::string_view text) {
   text_.append(static_cast<std::size_t>(depth_) * 2, ' ').append(text).push_back('\n');
   return *this;
@@ -53,3 +55,5 @@ std::string ovNodeList(const std::vector<std::string>& items) {
   b.line("]");
   return b.withoutLastNewline();
 }
+
+}  // namespace ovvrml

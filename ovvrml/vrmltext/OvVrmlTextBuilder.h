@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ovvrml {
+
 class OvVrmlTextBuilder {
 public:
   explicit OvVrmlTextBuilder(int depth = 0) : depth_(depth) {}
@@ -41,3 +43,5 @@ std::string ovNodeList(const std::vector<std::string>& items);
 // TRUE or FALSE. Numbers, vectors, rotations, strings and identifiers are
 // written with ovvrmltext (ovcp/ovofstream.h).
 inline const char* vrmlBool(bool b) { return b ? "TRUE" : "FALSE"; }
+
+}  // namespace ovvrml

@@ -4,6 +4,8 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvNavigationPathText.h"
 
+namespace ovvrml {
+
 void ovRegisterVrmlWriters() {
   using namespace ovvrmlcomponent;
   ovofstream::setComponentWriter(ovofstream::proto, writeProto);
@@ -25,3 +27,5 @@ namespace {
 // The library's writers are there as soon as the library is loaded.
 [[maybe_unused]] const bool registered = (ovRegisterVrmlWriters(), true);
 }  // namespace
+
+}  // namespace ovvrml

@@ -1,7 +1,7 @@
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include "componentloaders/OvVrmlFileText.h"
-#include "componentloaders/OvVrmlParse.h"
+#include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "handles/Group.h"
 #include "ovcp/OvComponent.h"
@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+namespace ovvrml {
 
 namespace {
 
@@ -161,8 +163,8 @@ void OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
 }
 
 ovofstream& OvVrmlWorldLoader::writeHeader(ovofstream& out) {
-  out << "#VRML V2.0 utf8 #Orvane World" << endl << endl;
-  out << fileBanner << endl;
+  out << "#VRML V2.0 utf8 #Orvane World" << ovcp::endl << ovcp::endl;
+  out << fileBanner << ovcp::endl;
   writeWorldInfo(out, db->getWorldName().view(), db->getWorldVersion().view());
   return out;
 }
@@ -176,26 +178,26 @@ ovofstream& declareComponentTypes(ovofstream& out, const OvComponentDB& db, ovof
   while (OvComponent* component = it++) {
     const char* name = component->getComponentName();
     if (!name || !*name || !written.insert(name).second) continue;
-    out << mode << *component << endl;
+    out << mode << *component << ovcp::endl;
   }
   return out;
 }
 }  // namespace
 
-ovofstream& OvVrmlWorldLoader::writeComponents(ovofstream& out) { return declareComponentTypes(out, *db, exproto); }
+ovofstream& OvVrmlWorldLoader::writeComponents(ovofstream& out) { return declareComponentTypes(out, *db, ovcp::exproto); }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlComponents(ovofstream& out) {
-  return declareComponentTypes(out, *db, vrmlexproto);
+  return declareComponentTypes(out, *db, ovcp::vrmlexproto);
 }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlTimer(ovofstream& out) {
   ovVrmlStreamState(out).define("mainTimer", OvVrmlStreamState::Defined::node);
-  out << "DEF mainTimer TimeSensor { " << endl;
-  out << "  cycleInterval         1" << endl;
-  out << "  loop                  TRUE" << endl;
-  out << "  startTime             0" << endl;
-  out << "}" << endl;
-  out << endl;
+  out << "DEF mainTimer TimeSensor { " << ovcp::endl;
+  out << "  cycleInterval         1" << ovcp::endl;
+  out << "  loop                  TRUE" << ovcp::endl;
+  out << "  startTime             0" << ovcp::endl;
+  out << "}" << ovcp::endl;
+  out << ovcp::endl;
   return out;
 }
 
@@ -210,10 +212,10 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
     static_cast<std::ostream&>(out) << *fog << "\n\n";
   }
 
-  out << "Background {" << endl;
+  out << "Background {" << ovcp::endl;
   static_cast<std::ostream&>(out) << "\tgroundColor\t\t" << db.getBackgroundColor() << "\n";
   static_cast<std::ostream&>(out) << "\tskyColor\t\t" << db.getBackgroundColor() << "\n";
-  out << "}" << endl;
+  out << "}" << ovcp::endl;
 
   OvLightIterator lights(db, 0);
   while (SoLight* light = lights++) {
@@ -241,19 +243,19 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
 ovofstream& OvVrmlWorldLoader::writeWorld(ovofstream& out) {
   writeWorldItems(out, *db);
   OvNavigationPathIterator paths(db);
-  while (const OvNavigationPath* path = paths++) out << ref << *path << endl;
+  while (const OvNavigationPath* path = paths++) out << ovcp::ref << *path << ovcp::endl;
   OvComponentIterator components(db, 0, "");
   while (OvComponent* component = components++) {
     const char* type = component->getComponentName();
     if (!type || !*type || component->getInstanceName().isNull()) continue;
-    out << ref << *component << endl;
+    out << ovcp::ref << *component << ovcp::endl;
   }
   return out;
 }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor) {
   writeWorldItems(out, *db);
-  auto reference = flavor == msvrml ? msvrmlref : vrmlref;
+  auto reference = flavor == msvrml ? ovcp::msvrmlref : ovcp::vrmlref;
   const std::string worldName = db->getWorldName().str();
 
   // One file per navigation path, beside the world file (in the current
@@ -272,9 +274,9 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
       continue;
     }
     ovofstream file(RWCString((folder / name).string()));
-    file << "#VRML V2.0 utf8 #Orvane Navigation Path" << endl << endl;
+    file << "#VRML V2.0 utf8 #Orvane Navigation Path" << ovcp::endl << ovcp::endl;
     writeWorldInfo(file, path->getName().view(), "version 1.0");
-    file << reference << *path << endl;
+    file << reference << *path << ovcp::endl;
     file.close();
   }
 
@@ -290,7 +292,7 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
     if (follow && follow->getNum() == 0) follow = nullptr;
     const SbString saved = follow ? (*follow)[0] : SbString();
     if (follow) follow->set1Value(0, SbString((worldName + "_").c_str()) + saved);
-    out << reference << *component << endl;
+    out << reference << *component << ovcp::endl;
     if (follow) follow->set1Value(0, saved);
   }
   return out;
@@ -327,3 +329,5 @@ int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   db->getComponentSceneRoot()->addChild(scene.soNode());
   return 1;
 }
+
+}  // namespace ovvrml

@@ -35,6 +35,8 @@
 
 class ovofstream;
 
+namespace ovvrml {
+
 class OvVrmlWorldLoader : public OvWorldLoader {
 public:
   enum vrmlFlavor_t { vrml = 0, msvrml = 1 };
@@ -62,3 +64,5 @@ private:
   ovofstream& writeVrmlTimer(ovofstream& out);
   ovofstream& writeRoutes(ovofstream& out);
 };
+
+}  // namespace ovvrml

@@ -5,6 +5,8 @@
 
 #include "componentloaders/OvKeywordTable.h"
 
+namespace ovvrml {
+
 enum class WorldBlockToken_t {
   AttachLight = 0, AttributeValue = 1, BehaviorActivation = 2, BehaviorLocale = 3, Component = 4,
   Database = 5, Environment = 6, Light = 7, NavigationPath = 8, World = 9
@@ -145,3 +147,5 @@ inline constexpr auto navigationPathKeywords = makeKeywordTable<NavigationPathTo
     {"ORIENTATION", NavigationPathToken_t::Orientation},
     {"POINT", NavigationPathToken_t::Point},
 });
+
+}  // namespace ovvrml

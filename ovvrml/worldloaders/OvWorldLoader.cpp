@@ -5,7 +5,7 @@
 #include "worldloaders/OvWorldLoader.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+namespace ovvrml {
 
 namespace {
 
@@ -285,3 +287,5 @@ void OvWorldLoader::parsingWarning(const char* message) {
 OvKeywordReader OvWorldLoader::reader(std::istream& in) {
   return OvKeywordReader(in, line, token, lineNumber, [this](const char* message) { parsingError(message); });
 }
+
+}  // namespace ovvrml

@@ -26,9 +26,12 @@
 #include <memory>
 
 class OvComponentDB;
+class SoTransform;
+
+namespace ovvrml {
+
 class OvComponentLoader;
 class OvKeywordReader;
-class SoTransform;
 
 class OvWorldLoader {
 public:
@@ -105,3 +108,5 @@ private:
   OvKeywordReader reader(std::istream& in);
   void readRecords(std::ifstream& in);
 };
+
+}  // namespace ovvrml

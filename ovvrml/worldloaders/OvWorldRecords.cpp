@@ -5,7 +5,7 @@
 #include "worldloaders/OvWorldLoader.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvAttribute.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -20,6 +20,8 @@
 #include <fstream>
 #include <optional>
 #include <vector>
+
+namespace ovvrml {
 
 namespace {
 
@@ -274,3 +276,5 @@ void OvWorldLoader::parseNavigationPath(std::ifstream& in) {
   if (pending) path.appendPosition(position);
   db->addNavigationPath(path);
 }
+
+}  // namespace ovvrml

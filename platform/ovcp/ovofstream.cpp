@@ -125,11 +125,6 @@ ovofstream::NavigationPathWriter ovofstream::getNavigationPathWriter(Mode_t mode
   return validMode(mode) ? writers().path[mode] : nullptr;
 }
 
-ovofstream& endl(ovofstream& out) {
-  out.put('\n');
-  return out;
-}
-
 namespace {
 template <ovofstream::Mode_t mode>
 ovofstream& select(ovofstream& out) {
@@ -137,6 +132,12 @@ ovofstream& select(ovofstream& out) {
   return out;
 }
 }  // namespace
+
+namespace ovcp {
+ovofstream& endl(ovofstream& out) {
+  out.put('\n');
+  return out;
+}
 
 ovofstream& ref(ovofstream& out) { return select<ovofstream::ref>(out); }
 ovofstream& vrmlref(ovofstream& out) { return select<ovofstream::vrmlref>(out); }
@@ -146,6 +147,7 @@ ovofstream& exproto(ovofstream& out) { return select<ovofstream::exproto>(out); 
 ovofstream& vrmlproto(ovofstream& out) { return select<ovofstream::vrmlproto>(out); }
 ovofstream& vrmlexproto(ovofstream& out) { return select<ovofstream::vrmlexproto>(out); }
 ovofstream& geometry(ovofstream& out) { return select<ovofstream::geometry>(out); }
+}  // namespace ovcp
 
 ovofstream& operator<<(ovofstream& out, ovofstream& (*manipulator)(ovofstream&)) {
   return manipulator(out);

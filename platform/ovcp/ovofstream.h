@@ -81,7 +81,9 @@ private:
   Mode_t mode_ = noMode;
 };
 
-// Manipulators.
+// Manipulators, in a namespace of their own so that they never meet an
+// application's (or the standard library's) endl: `out << ovcp::proto`.
+namespace ovcp {
 ovofstream& endl(ovofstream& out);
 ovofstream& ref(ovofstream& out);
 ovofstream& vrmlref(ovofstream& out);
@@ -91,6 +93,7 @@ ovofstream& exproto(ovofstream& out);
 ovofstream& vrmlproto(ovofstream& out);
 ovofstream& vrmlexproto(ovofstream& out);
 ovofstream& geometry(ovofstream& out);
+}  // namespace ovcp
 
 ovofstream& operator<<(ovofstream& out, ovofstream& (*manipulator)(ovofstream&));
 ovofstream& operator<<(ovofstream& out, const char* text);

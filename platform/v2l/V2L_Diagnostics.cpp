@@ -1,6 +1,6 @@
-#include "v2l/V2L_Diagnostics.h"
+#include "v2l/internal/V2L_Diagnostics.h"
 
-#include "v2l/V2L_Scanner.h"
+#include "v2l/internal/V2L_Scanner.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "v2l/V2L_GeometryCheck.h"
+#include "v2l/internal/V2L_GeometryCheck.h"
 
-#include "v2l/V2L_Diagnostics.h"
-#include "v2l/V2L_Internal.h"
+#include "v2l/internal/V2L_Diagnostics.h"
+#include "v2l/internal/V2L_Internal.h"
 
 #include <optional>
 

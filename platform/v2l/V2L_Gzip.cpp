@@ -1,4 +1,4 @@
-#include "v2l/V2L_Gzip.h"
+#include "v2l/internal/V2L_Gzip.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "v2l/V2L_Input.h"
 
-#include "v2l/V2L_Gzip.h"
+#include "v2l/internal/V2L_Gzip.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

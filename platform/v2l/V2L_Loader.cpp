@@ -1,6 +1,6 @@
 #include "v2l/V2L_Loader.h"
 
-#include "v2l/V2L_Session.h"
+#include "v2l/internal/V2L_Session.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // Field values of the twenty field types. Multi-value fields are read into
 // reusable scratch memory (or, when large, a growing block of their own) and
 // end up as one array in the arena: no allocation per element.
-#include "v2l/V2L_Parser.h"
+#include "v2l/internal/V2L_Parser.h"
 
 #include <array>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Statements: nodes, DEF/USE, PROTO, EXTERNPROTO, ROUTE, IS and Script
 // declarations. Field values are read in V2L_ParseValues.cpp.
-#include "v2l/V2L_Parser.h"
+#include "v2l/internal/V2L_Parser.h"
 
-#include "v2l/V2L_GeometryCheck.h"
+#include "v2l/internal/V2L_GeometryCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The 54 node types of VRML97, each declared once in the file syntax and read
 // with the parser itself, so a default here means exactly what it would mean
 // in a PROTO declaration.
-#include "v2l/V2L_Parser.h"
+#include "v2l/internal/V2L_Parser.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The parse-tree classes: field lookup with defaults and IS resolution.
-#include "v2l/V2L_Internal.h"
+#include "v2l/internal/V2L_Internal.h"
 
 #include <algorithm>
 #include <array>

@@ -94,7 +94,7 @@ TEST(ovofstream, WritesTextUnchangedToAPath) {
     ovofstream out(file.path().c_str());
     ASSERT_TRUE(out);
     EXPECT_EQ(out.is_open(), 1);
-    out << "WorldInfo {" << endl << RWCString("  title \"a\\b\"") << endl;
+    out << "WorldInfo {" << ovcp::endl << RWCString("  title \"a\\b\"") << ovcp::endl;
     out << std::setiosflags(std::ios::left) << std::setw(10) << "title " << "x" << std::endl;
     out << "}";
   }
@@ -120,9 +120,9 @@ TEST(ovofstream, WritesToAnOpenDescriptorAndLeavesItOpen) {
   {
     ovofstream out(fd);
     EXPECT_EQ(out.is_open(), 1);
-    out << "first" << endl;
+    out << "first" << ovcp::endl;
     std::string big(20000, 'x');  // more than the buffer holds
-    out << big << endl;
+    out << big << ovcp::endl;
   }
   EXPECT_EQ(::write(fd, "after\n", 6), 6);
   ::close(fd);
@@ -142,10 +142,10 @@ TEST(ovofstream, ManipulatorsSelectTheModeThatPicksTheWriter) {
   struct Case {
     ovofstream& (*manipulator)(ovofstream&);
     ovofstream::Mode_t mode;
-  } cases[] = {{ref, ovofstream::ref},       {vrmlref, ovofstream::vrmlref},
-               {msvrmlref, ovofstream::msvrmlref}, {proto, ovofstream::proto},
-               {exproto, ovofstream::exproto}, {vrmlproto, ovofstream::vrmlproto},
-               {vrmlexproto, ovofstream::vrmlexproto}, {geometry, ovofstream::geometry}};
+  } cases[] = {{ovcp::ref, ovofstream::ref},       {ovcp::vrmlref, ovofstream::vrmlref},
+               {ovcp::msvrmlref, ovofstream::msvrmlref}, {ovcp::proto, ovofstream::proto},
+               {ovcp::exproto, ovofstream::exproto}, {ovcp::vrmlproto, ovofstream::vrmlproto},
+               {ovcp::vrmlexproto, ovofstream::vrmlexproto}, {ovcp::geometry, ovofstream::geometry}};
   TempFile file("modes.txt");
   ovofstream out(file.path().c_str());
   EXPECT_EQ(out.getMode(), ovofstream::noMode);
@@ -153,7 +153,7 @@ TEST(ovofstream, ManipulatorsSelectTheModeThatPicksTheWriter) {
     out << c.manipulator;
     EXPECT_EQ(out.getMode(), c.mode);
   }
-  out << endl;
+  out << ovcp::endl;
   EXPECT_EQ(out.getMode(), ovofstream::geometry);  // endl selects nothing
 }
 
@@ -170,10 +170,10 @@ TEST(ovofstream, ItemsGoToTheWriterOfTheModeAndFailWithoutOne) {
   {
     ovofstream out(file.path().c_str());
     written.clear();
-    out << ref << *c << endl << exproto << behavior << endl << ref << path << endl;
+    out << ovcp::ref << *c << ovcp::endl << ovcp::exproto << behavior << ovcp::endl << ovcp::ref << path << ovcp::endl;
     EXPECT_TRUE(out);
     EXPECT_EQ(written, "component");
-    out << proto << *c;  // no writer for proto
+    out << ovcp::proto << *c;  // no writer for proto
     EXPECT_FALSE(out);
   }
   EXPECT_EQ(slurp(file.path()), "REF Chair\nBEH spin\nPATH tour\n");

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace factorytest {
 
 namespace fs = std::filesystem;

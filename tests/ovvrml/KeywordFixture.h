@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace kwtest {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+using namespace ovvrml;
+
 class ParsedScene {
 public:
   // `body` is the file after its "#VRML V2.0 utf8" header line.

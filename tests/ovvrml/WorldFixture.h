@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace ovvrml;
+
 namespace kwtest {
 
 struct WorldLoad {

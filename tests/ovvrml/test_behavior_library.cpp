@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace ovvrml;
+
 using namespace kwtest;
 
 namespace {

@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace {
 
 template <class T>

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+using namespace ovvrml;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace ovvrml;
+
 namespace {
 
 TEST(CreateNode, EveryStandardTypeWithAHandleGivesItsInventorClass) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace factorytest {
 namespace {
 

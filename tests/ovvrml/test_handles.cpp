@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 // Tells whether a node was destroyed, without holding a reference to it.

@@ -19,6 +19,8 @@
 #include <random>
 #include <string>
 
+using namespace ovvrml;
+
 using namespace kwtest;
 
 namespace {

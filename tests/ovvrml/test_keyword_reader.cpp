@@ -4,7 +4,7 @@
 #include "KeywordFixture.h"
 
 #include "componentloaders/OvComponentKeywords.h"
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace ovvrml;
 
 using kwtest::listed;
 using Entries = kwtest::KeywordEntries;

@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;
@@ -38,7 +40,7 @@ protected:
   // The behavior read back from exproto's text of `behavior` and an
   // instance of it named "b".
   OvBehavior readBack(const OvBehavior& behavior) {
-    return behaviorOf(modeText(out / "behavior.wrl", exproto, behavior) + "\n" +
+    return behaviorOf(modeText(out / "behavior.wrl", ovcp::exproto, behavior) + "\n" +
                       ovvrmlcomponent::behaviorProtoName(behavior) + " { localname \"b\" activate TRUE }\n");
   }
 };
@@ -110,13 +112,13 @@ TEST_F(BehaviorText, FilesWithoutTheLibraryFieldsGiveTheSpecifiedBehavior) {
 TEST_F(BehaviorText, ThePlainFormNamesItsCallbacksWithoutScripts) {
   OvComponentLoader keyword(&db, ".beh", ".cmp");
   const OvBehavior spin = keyword.loadBehavior(path("behaviors/motion.beh").c_str(), "spin", nullptr, nullptr);
-  const std::string text = modeText(out / "plain.wrl", vrmlexproto, spin);
+  const std::string text = modeText(out / "plain.wrl", ovcp::vrmlexproto, spin);
   EXPECT_THAT(text, Not(HasSubstr(" Script {")));
   EXPECT_THAT(text, HasSubstr("    action OvScript { url \"ovinternal: MODULE motionlib CALLBACK spinAction\" }\n"
                               "    initialize OvScript { url \"ovinternal: MODULE motionlib CALLBACK spinInit\" }\n"
                               "    finish OvScript { url \"ovinternal: MODULE motionlib CALLBACK spinFini\" }\n"
                               "    events [ \"start\" \"stop\" ]\n"));
-  EXPECT_THAT(modeText(out / "toolset.wrl", exproto, spin), HasSubstr("    action Script {\n"));
+  EXPECT_THAT(modeText(out / "toolset.wrl", ovcp::exproto, spin), HasSubstr("    action Script {\n"));
 }
 
 }  // namespace

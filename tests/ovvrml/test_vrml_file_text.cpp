@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;
@@ -96,7 +98,7 @@ TEST(FileBanner, HasTwentyLinesOfTheFixedPattern) {
 TEST_F(FileText, ComponentFileWithoutBehaviorsGoesFromWorldInfoToThePrototype) {
   OvComponent* c = chair();
   components.saveComponent(RWCString((out / "chair.wrl").string()), *c);
-  const std::string prototype = modeText(root / "proto.txt", proto, *c);
+  const std::string prototype = modeText(root / "proto.txt", ovcp::proto, *c);
   EXPECT_EQ(readFile(out / "chair.wrl"),
             "#VRML V2.0 utf8 #Orvane Component\n\n" + banner() + "\n" + chairInfo + prototype);
   EXPECT_THAT(prototype, HasSubstr("\nPROTO Chair ["));

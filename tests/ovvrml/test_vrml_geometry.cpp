@@ -20,6 +20,8 @@
 
 #include <regex>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;

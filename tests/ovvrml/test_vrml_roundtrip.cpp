@@ -15,6 +15,8 @@
 #include <set>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;

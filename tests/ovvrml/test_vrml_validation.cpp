@@ -19,6 +19,8 @@
 #include <set>
 #include <vector>
 
+using namespace ovvrml;
+
 namespace {
 
 using namespace vrmltest;

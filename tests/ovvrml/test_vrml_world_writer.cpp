@@ -20,6 +20,8 @@
 #include <iterator>
 #include <set>
 
+using namespace ovvrml;
+
 namespace vrmlwritertest {
 // A light of a class that VRML97 has no node for.
 class AreaLight : public SoLight {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ovvrml;
+
 using namespace kwtest;
 
 namespace {

@@ -11,6 +11,24 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# Nothing but the install itself tells the program and the libraries where
+# they are.
+unset(ENV{LD_LIBRARY_PATH})
+
+# The installed program starts from the prefix.
+if(EXISTS ${prefix}/bin/ovvrml)
+  execute_process(COMMAND ${prefix}/bin/ovvrml --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^ovvrml [0-9]+\\.[0-9]+\\.[0-9]+")
+    message(FATAL_ERROR "the installed program does not start (${rc}): ${out}${err}")
+  endif()
+endif()
+
+# Only public headers are installed.
+file(GLOB_RECURSE internal_headers ${prefix}/include/*/internal/* ${prefix}/include/*V2L_Parser.h
+     ${prefix}/include/*V2L_Scanner.h ${prefix}/include/*V2L_Internal.h)
+if(internal_headers)
+  message(FATAL_ERROR "internal headers installed: ${internal_headers}")
+endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/cmake-build
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace ovvrml;
+
 namespace rendertest {
 
 inline const std::filesystem::path dataDir = std::filesystem::path(OVVRML_TEST_DATA) / "render";

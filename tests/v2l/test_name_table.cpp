@@ -1,5 +1,5 @@
 #include "v2l/Std_CString.h"
-#include "v2l/V2L_NameTable.h"
+#include "v2l/internal/V2L_NameTable.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Session.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordReader.h"
 #include "ovcp/OvComponent.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
@@ -28,6 +28,8 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+
+using namespace ovvrml;
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include <map>
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 enum class Form { component, exported, geometry };

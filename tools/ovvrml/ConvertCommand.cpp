@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 
+using namespace ovvrml;
+
 namespace {
 
 enum class Flavor { toolset, vrml, msvrml };

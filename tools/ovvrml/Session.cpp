@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+using namespace ovvrml;
+
 namespace {
 
 std::string upper(std::string_view word) {

@@ -6,6 +6,7 @@
 #include "Commands.h"
 
 #include "ovcp/OvPlatform.h"
+#include "ovvrml/version.h"
 
 #include <exception>
 #include <iostream>
@@ -36,7 +37,7 @@ std::string_view unknownCommand(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
   CLI::App app{"Loads, inspects, converts, checks and draws VRML 2.0 and keyword worlds and components.",
                "ovvrml"};
-  app.set_version_flag("--version", "ovvrml " OVVRML_VERSION);
+  app.set_version_flag("--version", "ovvrml " OVVRML_VERSION_STRING);
   app.require_subcommand(1);
   // The common options may come after the subcommand too.
   app.fallthrough();

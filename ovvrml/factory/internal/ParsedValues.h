@@ -10,7 +10,9 @@
 #include <optional>
 #include <string_view>
 
-namespace ovvrml::detail {
+namespace ovvrml {
+
+namespace detail {
 
 // The value of a field of kind K; the kind's empty value (0, null) when the
 // node has no such field or it is of another kind.
@@ -40,4 +42,6 @@ inline std::optional<RWCString> stringOf(const V2L_Node& node, std::string_view 
   return RWCString(text->view());
 }
 
-}  // namespace ovvrml::detail
+}  // namespace detail
+
+}  // namespace ovvrml

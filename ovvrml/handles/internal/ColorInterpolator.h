@@ -6,6 +6,8 @@
 
 #include <Inventor/VRMLnodes/SoVRMLColorInterpolator.h>
 
+namespace ovvrml {
+
 class ColorInterpolator : public NodeHandle<ColorInterpolator, SoVRMLColorInterpolator> {
 public:
   static constexpr std::string_view typeName = "ColorInterpolator";
@@ -21,3 +23,5 @@ public:
   SoMFColor& keyValue() { return node()->keyValue; }
   const SoMFColor& keyValue() const { return node()->keyValue; }
 };
+
+}  // namespace ovvrml

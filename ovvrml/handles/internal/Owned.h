@@ -10,7 +10,9 @@
 
 #include <memory>
 
-namespace ovvrml::detail {
+namespace ovvrml {
+
+namespace detail {
 
 struct Unref {
   void operator()(SoBase* p) const { p->unref(); }
@@ -19,4 +21,6 @@ struct Unref {
 template <class T>
 using Owned = std::unique_ptr<T, Unref>;
 
-}  // namespace ovvrml::detail
+}  // namespace detail
+
+}  // namespace ovvrml

@@ -11,7 +11,9 @@
 class SoNode;
 class V2L_NodeType;
 
-namespace ovvrml::detail {
+namespace ovvrml {
+
+namespace detail {
 
 // True for a PROTO that is not the toolset's: it has a body, its name is
 // not a toolset type ("Ov" and a capital), and no body node is of a toolset
@@ -27,4 +29,6 @@ void keepWith(SoNode& node, std::vector<Owned<SoNode>> others);
 // node does not have leaves the route out. True when connected.
 bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const Std_CString& toEvent);
 
-}  // namespace ovvrml::detail
+}  // namespace detail
+
+}  // namespace ovvrml

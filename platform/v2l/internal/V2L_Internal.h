@@ -2,7 +2,7 @@
 // Inside the parse tree: declarations, type descriptions and the one class
 // that builds tree objects (V2L_Tree). Not part of the callers' contract.
 
-#include "v2l/V2L_Arena.h"
+#include "v2l/internal/V2L_Arena.h"
 #include "v2l/V2L_Node.h"
 
 #include <cstdint>

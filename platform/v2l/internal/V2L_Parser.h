@@ -3,11 +3,11 @@
 // an arena. One Parser reads one file (a Document); EXTERNPROTO declarations
 // are collected for the loader to resolve once the file has been read.
 
-#include "v2l/V2L_Diagnostics.h"
-#include "v2l/V2L_Internal.h"
-#include "v2l/V2L_NameTable.h"
+#include "v2l/internal/V2L_Diagnostics.h"
+#include "v2l/internal/V2L_Internal.h"
+#include "v2l/internal/V2L_NameTable.h"
 #include "v2l/V2L_Route.h"
-#include "v2l/V2L_Scanner.h"
+#include "v2l/internal/V2L_Scanner.h"
 
 #include <cstddef>
 #include <cstdint>

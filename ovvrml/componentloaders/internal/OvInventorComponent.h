@@ -8,6 +8,9 @@
 
 class OvComponent;
 class OvComponentDB;
+
+namespace ovvrml {
+
 class OvGeometryCache;
 
 // What an Inventor file gives a component: its first graph when that is an
@@ -25,3 +28,5 @@ OvRef<SoNode> ovReadInventorGeometry(const char* path);
 // file cannot be opened or read. With a cache, the file is read through it.
 OvComponent* ovReadInventorComponent(const char* instance, const char* typeName, const char* path,
                                      OvComponentDB* db, OvGeometryCache* cache = nullptr);
+
+}  // namespace ovvrml

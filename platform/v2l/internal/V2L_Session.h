@@ -3,7 +3,7 @@
 // of their EXTERNPROTO declarations.
 
 #include "v2l/V2L_Input.h"
-#include "v2l/V2L_Parser.h"
+#include "v2l/internal/V2L_Parser.h"
 
 #include <map>
 #include <memory>

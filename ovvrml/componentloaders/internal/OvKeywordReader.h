@@ -24,6 +24,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace ovvrml {
+
 // Thrown by a loader's parsingError once the error is reported: it abandons
 // the load in progress, which ends at the loader's public entry point.
 struct OvKeywordAbandon {};
@@ -190,3 +192,5 @@ std::optional<long long> ovScanInteger(std::string_view text);
 // True when fileName ends in extension (ignoring case) with at least one
 // character before it. An empty extension matches nothing.
 bool ovHasExtension(std::string_view fileName, std::string_view extension);
+
+}  // namespace ovvrml

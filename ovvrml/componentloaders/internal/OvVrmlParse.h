@@ -4,6 +4,8 @@
 #include "rw/RWCString.h"
 #include "v2l/V2L_Loader.h"
 
+namespace ovvrml {
+
 // Releases a loader's parse results when it goes out of scope, whichever
 // way out is taken (the component factory may throw).
 class OvPurgeOnExit {
@@ -29,3 +31,5 @@ int ovAskParser(const RWCString& fileName, Ask ask) {
   input.closeAll();
   return result;
 }
+
+}  // namespace ovvrml
