@@ -13,8 +13,6 @@ namespace ovvrml {
 
 namespace {
 
-thread_local int keywordLoadDepth = 0;
-
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string_view skipSpace(std::string_view text) {
@@ -61,9 +59,6 @@ std::optional<Int> scanInteger(std::string_view text, bool basePrefixes) {
 
 } // namespace
 
-OvKeywordLoadScope::OvKeywordLoadScope() { ++keywordLoadDepth; }
-OvKeywordLoadScope::~OvKeywordLoadScope() { --keywordLoadDepth; }
-bool OvKeywordLoadScope::isOutermost() const { return keywordLoadDepth == 1; }
 
 OvKeywordReader::OvKeywordReader(std::istream& in, RWCString& line, RWCString& token, int& lineNumber,
                                  FailFunction fail)

@@ -30,33 +30,6 @@ namespace ovvrml {
 // the load in progress, which ends at the loader's public entry point.
 struct OvKeywordAbandon {};
 
-// Marks a keyword load in progress on this thread. Loads nest (a world
-// loads components, a component its behaviors and subcomponents); a parsing
-// error abandons the outermost one, so that one error gives one report and
-// one failure result.
-class OvKeywordLoadScope {
-public:
-  OvKeywordLoadScope();
-  ~OvKeywordLoadScope();
-  OvKeywordLoadScope(const OvKeywordLoadScope&) = delete;
-  OvKeywordLoadScope& operator=(const OvKeywordLoadScope&) = delete;
-
-  bool isOutermost() const;
-};
-
-// Runs one load of a public entry point: body's result, or failure when a
-// parsing error abandoned it. Inside another load the error passes on.
-template <class Result, class Body>
-Result ovRunKeywordLoad(Result failure, Body&& body) {
-  OvKeywordLoadScope scope;
-  try {
-    return body();
-  } catch (const OvKeywordAbandon&) {
-    if (!scope.isOutermost()) throw;
-    return failure;
-  }
-}
-
 // Messages for the two errors of a block loop; null: the error has none.
 struct OvBodyMessages {
   const char* unknownKeyword = nullptr;

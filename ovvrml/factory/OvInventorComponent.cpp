@@ -1,6 +1,6 @@
-#include "componentloaders/internal/OvInventorComponent.h"
+#include "factory/internal/OvInventorComponent.h"
 
-#include "componentloaders/OvGeometryCache.h"
+#include "factory/OvGeometryCache.h"
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
