@@ -106,7 +106,8 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
     loader.setDiagnostics(&load().diagnostics());
     const OvPurgeOnExit purge(loader);
     path += ".i";
-    if (!input.open(Std_CString(path.c_str()))) return nullptr;
+    // The file read is the one beside the registered path: inside the root too.
+    if (!load().registry().Contains(path) || !input.open(Std_CString(path.c_str()))) return nullptr;
     const LoadContext::FileScope file(load(), path);
     const int read = loader.read(input, &nodes, nullptr);
     input.closeAll();

@@ -45,7 +45,8 @@ OvComponent* loadVrmlComponent(Session& session, const char* name) {
   V2L_Loader loader;
   loader.setDiagnostics(&session.sink());
   Std_List<V2L_Node*> nodes;
-  if (!input.open(Std_CString(implementation.c_str()))) return nullptr;
+  if (!session.registry().Contains(implementation) || !input.open(Std_CString(implementation.c_str())))
+    return nullptr;
   const int read = loader.read(input, &nodes, nullptr);
   input.closeAll();
   const V2L_Node* instance = nullptr;
