@@ -27,11 +27,13 @@ OvBehavior OvComponentLoader::loadBehavior(const char* libraryFile, const char* 
       OvComponentLoader& loader;
       int lines;
       std::string_view code;
+      std::istream* stream;
       ~Resume() {
         loader.lineCount_ = lines;
         loader.reportCode_ = code;
+        loader.stream_ = stream;
       }
-    } resume{*this, lineCount_, reportCode_};
+    } resume{*this, lineCount_, reportCode_, stream_};
     lineCount_ = 0;
     reportCode_ = "keyword.behavior";
     OvKeywordReader lines = reader(in);

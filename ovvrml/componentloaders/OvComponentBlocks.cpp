@@ -173,7 +173,19 @@ void OvComponentLoader::parseBehavior(std::ifstream& in) {
   OvRegistryInfo info;
   if (!OvRegistryLoader(load().registry()).GetBehavior(library, info)) parsingError("Do not have designated behavior library");
   const RWCString libraryFile(info.GetLocalPath().view());
-  const OvBehavior behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
+  OvBehavior behavior;
+  try {
+    behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
+  } catch (const OvKeywordAbandon&) {
+    // The library has reported where it failed; this says what needed it.
+    Diagnostic note = load().at(Severity::note, "keyword.component",
+                                "behavior \"" + globalName.str() + "\" of library \"" + library.str() +
+                                    "\" is read for this block",
+                                stream_ ? lineReachedBy(*stream_) : lineCount_);
+    note.text = "";
+    load().report(note);
+    throw;
+  }
   if (!behavior.isValid()) parsingError("Could not create valid behavior");
   component->addBehavior(localName, behavior);
 }

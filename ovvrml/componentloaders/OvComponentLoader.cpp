@@ -53,6 +53,7 @@ OvComponent* OvComponentLoader::readComponent(const char* instance, const char* 
   const LoadContext::FileScope file(load(), std::string(info.GetLocalPath().view()));
   reportCode_ = "keyword.component";
   lineCount_ = 0;
+  stream_ = nullptr;
   try {
     processComponentStream(in);
   } catch (...) {
@@ -106,6 +107,7 @@ int OvComponentLoader::extractCompDef(std::ifstream& in, RWCString& name, RWCStr
 }
 
 OvKeywordReader OvComponentLoader::reader(std::istream& in) {
+  stream_ = &in;
   return OvKeywordReader(in, line, token, lineCount_, [this](const char* message) { parsingError(message); });
 }
 
@@ -114,7 +116,7 @@ void OvComponentLoader::parsingError(const char* message) {
   d.severity = Severity::error;
   d.code = std::string(reportCode_);
   d.file = context_.to ? context_.to->file() : std::string();
-  d.line = lineCount_;
+  d.line = stream_ ? lineReachedBy(*stream_) : lineCount_;
   // The report's own mark is the console's; the message goes without it.
   std::string_view text = message ? std::string_view(message) : std::string_view();
   if (text.starts_with("****ERROR**** ")) text.remove_prefix(14);

@@ -198,6 +198,8 @@ private:
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
   int lineCount_ = 0;
+  // The stream being read (reports take their line from it); null when none.
+  std::istream* stream_ = nullptr;
   // The report code of the file being read: "keyword.component" or
   // "keyword.behavior".
   std::string_view reportCode_ = "keyword.component";

@@ -170,4 +170,26 @@ bool ovHasExtension(std::string_view fileName, std::string_view extension) {
   return ovEqualsIgnoreCase(fileName.substr(fileName.size() - extension.size()), extension);
 }
 
+// The scanners read lines of their own, so a loader's count can fall
+// behind: the stream's position tells.
+int lineReachedBy(std::istream& in) {
+  in.clear();
+  const std::streamoff at = in.tellg();
+  if (at <= 0) return at == 0 ? 1 : 0;
+  in.seekg(0);
+  int lines = 0;
+  char previous = '\0';
+  char c = '\0';
+  for (std::streamoff i = 0; i < at && in.get(c); ++i) {
+    if (c == '\n' || (previous == '\r' && c != '\n')) ++lines;
+    previous = c;
+  }
+  // A CR that ends what was read ends its line too.
+  const bool endsLine = previous == '\n' || previous == '\r';
+  if (previous == '\r') ++lines;
+  in.clear();
+  in.seekg(at);
+  return endsLine ? lines : lines + 1;
+}
+
 }  // namespace ovvrml

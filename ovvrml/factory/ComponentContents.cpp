@@ -3,7 +3,7 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/FieldKinds.h"
 #include "handles/convertField.h"
 #include "ovcp/OvAttribute.h"

@@ -5,7 +5,7 @@
 
 #include "factory/OvGeometryCache.h"
 #include "factory/internal/OvInventorComponent.h"
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/convertField.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponent.h"

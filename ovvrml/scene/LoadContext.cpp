@@ -11,88 +11,100 @@
 
 namespace ovvrml {
 
+namespace {
+
 // Coin reports its read errors and debug messages through handlers that
 // are the whole process's. While a context lives, those raised on its
 // thread go to its sink (the innermost context's, when loads nest);
 // messages of other threads go where they went before.
+struct Handler {
+  SoErrorCB* callback = nullptr;
+  void* data = nullptr;
+};
+
+std::mutex handlersMutex;
+int handlersInUse = 0;
+Handler readBefore;
+Handler debugBefore;
+thread_local LoadContext* innermost = nullptr;
+thread_local int quietDepth = 0;
+
+// Coin's text, with the place it names ("line 3 in /x.wrl") taken out.
+Diagnostic diagnosticOf(const SoError& error) {
+  Diagnostic d;
+  d.channel = Channel::error;
+  const std::string text = error.getDebugString().getString();
+  d.text = text.ends_with('\n') ? text : text + '\n';
+  d.message = text.substr(0, text.find('\n'));
+  for (std::string_view mark : {"Coin read error: ", "Coin error: ", "Coin warning: "})
+    if (d.message.starts_with(mark)) d.message.erase(0, mark.size());
+  if (error.isOfType(SoReadError::getClassTypeId())) {
+    d.code = "coin.read";
+    d.severity = Severity::error;
+    // "Occurred at line   2 in /x.iv"
+    static const std::regex place(R"(line\s+(\d+)\s+in\s+(\S+))");
+    if (std::smatch m; std::regex_search(text, m, place)) {
+      d.line = std::stoi(m[1].str());
+      d.file = m[2].str();
+    }
+  } else {
+    const auto severity = error.isOfType(SoDebugError::getClassTypeId())
+                              ? static_cast<const SoDebugError&>(error).getSeverity()
+                              : SoDebugError::ERROR;
+    d.severity = severity == SoDebugError::WARNING ? Severity::warning
+                 : severity == SoDebugError::INFO  ? Severity::note
+                                                    : Severity::error;
+    d.code = "coin.debug";
+  }
+  return d;
+}
+
+void onCoinMessage(const SoError* error, void* data) {
+  if (innermost) {
+    Diagnostic d = diagnosticOf(*error);
+    if (quietDepth > 0) d.text = "";
+    innermost->report(d);
+    return;
+  }
+  const Handler& before = *static_cast<const Handler*>(data);
+  if (quietDepth == 0 && before.callback) before.callback(error, before.data);
+}
+
+// Coin's handlers are ours while any context or quiet scope lives.
+void acquireCoinHandlers() {
+  const std::lock_guard lock(handlersMutex);
+  if (handlersInUse++ > 0) return;
+  readBefore = {SoReadError::getHandlerCallback(), SoReadError::getHandlerData()};
+  debugBefore = {SoDebugError::getHandlerCallback(), SoDebugError::getHandlerData()};
+  SoReadError::setHandlerCallback(onCoinMessage, &readBefore);
+  SoDebugError::setHandlerCallback(onCoinMessage, &debugBefore);
+}
+
+void releaseCoinHandlers() {
+  const std::lock_guard lock(handlersMutex);
+  if (--handlersInUse > 0) return;
+  SoReadError::setHandlerCallback(readBefore.callback, readBefore.data);
+  SoDebugError::setHandlerCallback(debugBefore.callback, debugBefore.data);
+}
+
+}  // namespace
+
 class LoadContext::CoinMessages {
 public:
-  explicit CoinMessages(LoadContext& context) : outer_(current_) {
-    current_ = &context;
-    const std::lock_guard lock(mutex_);
-    if (installed_++ == 0) {
-      read_ = {SoReadError::getHandlerCallback(), SoReadError::getHandlerData()};
-      debug_ = {SoDebugError::getHandlerCallback(), SoDebugError::getHandlerData()};
-      SoReadError::setHandlerCallback(onMessage, &read_);
-      SoDebugError::setHandlerCallback(onMessage, &debug_);
-    }
+  explicit CoinMessages(LoadContext& context) : outer_(innermost) {
+    acquireCoinHandlers();
+    innermost = &context;
   }
   ~CoinMessages() {
-    current_ = outer_;
-    const std::lock_guard lock(mutex_);
-    if (--installed_ == 0) {
-      SoReadError::setHandlerCallback(read_.callback, read_.data);
-      SoDebugError::setHandlerCallback(debug_.callback, debug_.data);
-    }
+    innermost = outer_;
+    releaseCoinHandlers();
   }
   CoinMessages(const CoinMessages&) = delete;
   CoinMessages& operator=(const CoinMessages&) = delete;
 
 private:
-  struct Handler {
-    SoErrorCB* callback = nullptr;
-    void* data = nullptr;
-  };
-
-  static void onMessage(const SoError* error, void* data) {
-    const Handler& previous = *static_cast<const Handler*>(data);
-    if (!current_) {
-      if (previous.callback) previous.callback(error, previous.data);
-      return;
-    }
-    current_->report(diagnosticOf(*error));
-  }
-
-  // Coin's text, with the place it names ("line 3 in /x.wrl") taken out.
-  static Diagnostic diagnosticOf(const SoError& error) {
-    Diagnostic d;
-    d.channel = Channel::error;
-    const std::string text = error.getDebugString().getString();
-    d.text = text.ends_with('\n') ? text : text + '\n';
-    d.message = text.substr(0, text.find('\n'));
-    if (error.isOfType(SoReadError::getClassTypeId())) {
-      d.code = "coin.read";
-      d.severity = Severity::error;
-      static const std::regex place(R"(line (\d+) in (\S+))");
-      if (std::smatch m; std::regex_search(text, m, place)) {
-        d.line = std::stoi(m[1].str());
-        d.file = m[2].str();
-      }
-    } else {
-      const auto severity = error.isOfType(SoDebugError::getClassTypeId())
-                                ? static_cast<const SoDebugError&>(error).getSeverity()
-                                : SoDebugError::ERROR;
-      d.severity = severity == SoDebugError::WARNING ? Severity::warning
-                   : severity == SoDebugError::INFO  ? Severity::note
-                                                      : Severity::error;
-      d.code = "coin.debug";
-    }
-    return d;
-  }
-
   LoadContext* outer_;
-  static thread_local LoadContext* current_;
-  static std::mutex mutex_;
-  static int installed_;
-  static Handler read_;
-  static Handler debug_;
 };
-
-thread_local LoadContext* LoadContext::CoinMessages::current_ = nullptr;
-std::mutex LoadContext::CoinMessages::mutex_;
-int LoadContext::CoinMessages::installed_ = 0;
-LoadContext::CoinMessages::Handler LoadContext::CoinMessages::read_;
-LoadContext::CoinMessages::Handler LoadContext::CoinMessages::debug_;
 
 LoadContext::LoadContext(OvComponentDB* db, DiagnosticSink& sink, OvRegistry registry)
     : db_(db),
@@ -119,6 +131,16 @@ Diagnostic LoadContext::at(Severity severity, std::string code, std::string mess
 void LoadContext::report(const Diagnostic& diagnostic) {
   ++counts_[static_cast<std::size_t>(diagnostic.severity)];
   sink_.report(diagnostic);
+}
+
+LoadContext::QuietCoin::QuietCoin() {
+  acquireCoinHandlers();
+  ++quietDepth;
+}
+
+LoadContext::QuietCoin::~QuietCoin() {
+  --quietDepth;
+  releaseCoinHandlers();
 }
 
 LoadContext::FileScope::FileScope(LoadContext& context, std::string file)

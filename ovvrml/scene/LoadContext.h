@@ -81,6 +81,18 @@ public:
     std::string outer_;
   };
 
+  // While it lives, the Coin messages raised on this thread reach the
+  // sink of the load in progress without being shown on the console (the
+  // report says what failed in its own words); with no load in progress
+  // they go nowhere.
+  class QuietCoin {
+  public:
+    QuietCoin();
+    ~QuietCoin();
+    QuietCoin(const QuietCoin&) = delete;
+    QuietCoin& operator=(const QuietCoin&) = delete;
+  };
+
   // The state of type T that this load keeps for a layer above: made with
   // T's default constructor on first use, destroyed with the context.
   template <class T>

@@ -5,7 +5,7 @@
 
 #include "scene/SceneBuilder.h"
 
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"

@@ -228,19 +228,25 @@ TEST_F(SceneAssembly, TransformBuildsOtherProtoInstancesAsTheirFirstBodyNode) {
   EXPECT_TRUE(holds(static_cast<SoVRMLBox*>(transform.getChild(0))->size, "4 5 6")) << "IS answers from the instance";
 }
 
-TEST_F(SceneAssembly, MissingGeometryThrowsAndKeepsWhatWasRegistered) {
+TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   Parsed world(declared("DEF early PointLight { }\n"
                         "PROTO Ghost [ ] { OvComponent { geometry OvGeometry { url \"nowhere.wrl\" } } }\n"
                         "Transform { children [ DEF ghost1 Ghost { } ] }\n"
                         "DEF late PointLight { }\n"));
-  try {
-    SceneBuilder::createScene(load(), world.nodes(), world.routes());
-    ADD_FAILURE() << "no exception";
-  } catch (const char* message) {
-    EXPECT_STREQ(message, "ComponentFactory::createComponent - Geometry file not in registry");
-  }
-  EXPECT_EQ(db.getNumLights(), 1) << "what came before the component stays";
+  const LoadContext::FileScope file(load(), "worlds/ghost.wrl");
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+  EXPECT_EQ(db.getNumLights(), 2) << "the world's other items are built";
   EXPECT_EQ(db.getNumComponents(), 0);
+  EXPECT_EQ(scene.node()->getNumChildren(), 1) << "the Transform, without the component";
+  ASSERT_EQ(reports.reports().size(), 1u);
+  const Diagnostic& report = reports.reports().front();
+  EXPECT_EQ(report.severity, Severity::error);
+  EXPECT_EQ(report.code, "registry.geometry-missing");
+  EXPECT_EQ(report.file, "worlds/ghost.wrl");
+  EXPECT_EQ(report.message, "ComponentFactory::createComponent - Geometry file not in registry: \"nowhere.wrl\" "
+                            "(component ghost1 of type Ghost, registry " +
+                                registryRoot().string() + ")");
+  EXPECT_EQ(load().count(Severity::error), 1u);
 }
 
 }  // namespace

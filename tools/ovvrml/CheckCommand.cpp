@@ -165,9 +165,8 @@ bool checkFile(const GlobalOptions& options, const fs::path& file) {
   if (!ok) {
     bool reported = false;
     for (const Diagnostic& d : session.sink().reports()) {
-      if (d.severity == Severity::note) continue;
       std::cerr << problemLine(file, d);
-      reported = true;
+      reported = reported || d.severity != Severity::note;
       if (!options.acceptBehaviors && d.message == "Could not find behavior") {
         Diagnostic note = d;
         note.severity = Severity::note;

@@ -165,6 +165,10 @@ int ovAtoi(std::string_view text);
 std::optional<double> ovScanFloat(std::string_view text);
 std::optional<long long> ovScanInteger(std::string_view text);
 
+// The line a stream stopped in (the last one it read), counting LF, CR LF
+// and a CR alone as line ends; 0 when the stream cannot tell.
+int lineReachedBy(std::istream& in);
+
 // True when fileName ends in extension (ignoring case) with at least one
 // character before it. An empty extension matches nothing.
 bool ovHasExtension(std::string_view fileName, std::string_view extension);
