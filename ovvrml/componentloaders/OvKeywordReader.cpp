@@ -59,6 +59,30 @@ std::optional<Int> scanInteger(std::string_view text, bool basePrefixes) {
   return negative ? static_cast<Int>(-value) : value;
 }
 
+// Reads one line into text, without its end: a newline, a carriage return
+// and a newline, or a carriage return alone (classic Mac OS files). False
+// at the end of the stream when nothing was left to read.
+bool readTextLine(std::istream& in, std::string& text) {
+  text.clear();
+  const std::istream::sentry ready(in, true);
+  if (!ready) return false;
+  std::streambuf& buffer = *in.rdbuf();
+  using Traits = std::char_traits<char>;
+  for (;;) {
+    const Traits::int_type c = buffer.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      in.setstate(text.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !text.empty();
+    }
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (Traits::eq_int_type(buffer.sgetc(), '\n')) buffer.sbumpc();
+      return true;
+    }
+    text.push_back(Traits::to_char_type(c));
+  }
+}
+
 } // namespace
 
 OvKeywordLoadScope::OvKeywordLoadScope() { ++keywordLoadDepth; }
@@ -71,11 +95,14 @@ OvKeywordReader::OvKeywordReader(std::istream& in, RWCString& line, RWCString& t
       tokens_(line) {}
 
 bool OvKeywordReader::readLine() {
-  if (!line_.readToDelim(in_, '\n')) return false;
+  if (!readTextLine(in_, text_)) {
+    line_ = RWCString();
+    return false;
+  }
   ++lineNumber_;
   std::size_t blank = 0;
-  while (blank < line_.length() && isSpace(line_[blank])) ++blank;
-  if (blank > 0) line_.remove(0, blank);
+  while (blank < text_.size() && isSpace(text_[blank])) ++blank;
+  line_ = RWCString(std::string_view(text_).substr(blank));
   tokens_ = RWCTokenizer(line_);
   return true;
 }

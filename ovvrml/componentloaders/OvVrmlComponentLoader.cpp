@@ -105,7 +105,8 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
   V2L_Loader loader;
   const OvPurgeOnExit purge(loader);
   path += ".i";
-  if (!input.open(Std_CString(path.c_str()))) return nullptr;
+  // The file read is the one beside the registered path: inside the root too.
+  if (!OvRegistry::Default().Contains(path) || !input.open(Std_CString(path.c_str()))) return nullptr;
   const int read = loader.read(input, &nodes, nullptr);
   input.closeAll();
   if (read != V2L_Loader::success || nodes.empty()) return nullptr;

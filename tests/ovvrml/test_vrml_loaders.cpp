@@ -35,6 +35,7 @@ protected:
 TEST_F(VrmlLoaders, ImplementationFileIsTheRegisteredPathWithDotI) {
   saveAsVrml("Chair", "components/odd.component");
   write("registry.index", "component Odd components/odd.component\n");
+  OvRegistryLoader::SetRoot(root.string());  // the index is read when the root is set
   EXPECT_TRUE(fs::exists(root / "components" / "odd.component.i"));
   const OvRef<OvComponent> odd = adopt(components.loadComponent("a", "Odd", nullptr));
   ASSERT_NE(odd.get(), nullptr);

@@ -44,7 +44,8 @@ OvComponent* loadVrmlComponent(OvComponentDB& db, const char* name) {
   V2L_Input input;
   V2L_Loader loader;
   Std_List<V2L_Node*> nodes;
-  if (!input.open(Std_CString(implementation.c_str()))) return nullptr;
+  if (!OvRegistry::Default().Contains(implementation) || !input.open(Std_CString(implementation.c_str())))
+    return nullptr;
   const int read = loader.read(input, &nodes, nullptr);
   input.closeAll();
   const V2L_Node* instance = nullptr;

@@ -38,11 +38,17 @@ bool hasExtension(const fs::path& file, std::string_view extension) {
 std::vector<std::string> firstKeywords(const fs::path& file, std::size_t count) {
   std::vector<std::string> keywords;
   std::ifstream in(file);
-  for (std::string line; keywords.size() < count && std::getline(in, line);) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
-    const std::size_t end = line.find_first_of(" \t\r", start);
-    keywords.push_back(upper(line.substr(start, end == std::string::npos ? end : end - start)));
+  // A carriage return alone ends a line too (classic Mac OS files).
+  for (std::string text; keywords.size() < count && std::getline(in, text);) {
+    for (std::size_t at = 0; at <= text.size() && keywords.size() < count;) {
+      const std::size_t cr = std::min(text.find('\r', at), text.size());
+      const std::string_view line = std::string_view(text).substr(at, cr - at);
+      at = cr + 1;
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string_view::npos || line[start] == '#') continue;
+      const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+      keywords.push_back(upper(line.substr(start, end - start)));
+    }
   }
   return keywords;
 }

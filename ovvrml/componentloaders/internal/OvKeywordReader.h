@@ -21,6 +21,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -77,7 +78,8 @@ public:
                   FailFunction fail = {});
 
   // Reads the next line into line and counts it; leading white space is
-  // dropped. False at the end of the stream.
+  // dropped. A line ends at a newline, a carriage return and a newline, or
+  // a carriage return alone. False at the end of the stream.
   bool readLine();
   // Reads lines up to one that holds a keyword: not blank, and its first
   // token does not begin with "#". The keyword goes into token (so does the
@@ -156,6 +158,7 @@ private:
   int& lineNumber_;
   FailFunction fail_;
   RWCTokenizer tokens_;
+  std::string text_;  // the line as read, reused from line to line
 };
 
 // A reader with a line, token and line counter of its own, for the
