@@ -27,6 +27,7 @@
 #include <Inventor/fields/SoSFVec2f.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -60,5 +61,18 @@ inline constexpr V2L_Field::Type_t kindOf = [] {
   constexpr int i = ovvrml::detail::kindIndex<F>(std::make_index_sequence<V2L_Field::typeCount>{});
   return i < 0 ? V2L_Field::Type_t{} : static_cast<V2L_Field::Type_t>(V2L_Field::firstType + i);
 }();
+
+// A new Inventor field of the parsed kind, with no container, owned by the
+// caller; null for a code outside the twenty kinds.
+inline std::unique_ptr<SoField> newInventorField(int kind) {
+  std::unique_ptr<SoField> made;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((kind == static_cast<int>(V2L_Field::firstType + I)
+          ? (made = std::make_unique<std::tuple_element_t<I, ovvrml::detail::InventorFields>>(), 0)
+          : 0),
+     ...);
+  }(std::make_index_sequence<V2L_Field::typeCount>{});
+  return made;
+}
 
 }  // namespace ovvrml

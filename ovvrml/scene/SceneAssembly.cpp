@@ -6,6 +6,7 @@
 #include "scene/SceneBuilder.h"
 
 #include "scene/internal/ParsedValues.h"
+#include "scene/internal/SceneBuild.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
@@ -30,7 +31,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ovvrml {
 
@@ -217,10 +220,27 @@ void addToScene(LoadContext& context, Group& scene, const V2L_Node& node) {
 
 Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
                                 const Std_List<V2L_Route*>& routes) {
+  return createScene(context, nodes, routes, {});
+}
+
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                                const Std_List<V2L_Route*>& routes,
+                                const std::vector<V2L_DeclarationText>& declarations) {
   OvComponentDB* db = context.database();
   Group scene;
+  // A world's content is one build, recorded for the writers.
+  std::optional<detail::SceneBuild::WorldScope> world;
+  if (db) world.emplace(static_cast<detail::SceneBuild&>(context.nodeBuilder()), context.file(), declarations);
+  std::vector<int> sceneChildren;  // after each top-level node
+  sceneChildren.reserve(nodes.size());
   bool firstWorldInfo = true;
   for (V2L_Node* node : nodes) {
+    // Counted on every way out of this step (`continue` included).
+    struct Count {
+      std::vector<int>& counts;
+      const Group& scene;
+      ~Count() { counts.push_back(scene.node()->getNumChildren()); }
+    } count{sceneChildren, scene};
     if (!node) continue;
     const std::string_view type = node->type().name().view();
     // World items go to the database, never into the scene; without a
@@ -237,6 +257,7 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
     }
   }
   if (db) addRoutes(routes, *db);
+  if (world) world->recordOn(*scene.soNode(), sceneChildren);
   return scene;
 }
 
