@@ -10,7 +10,6 @@
 //
 // A copy of the node (SoNode::copy) does not carry the record.
 
-#include <Inventor/lists/SoAuditorList.h>
 #include <Inventor/misc/SoNotRec.h>
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/sensors/SoNodeSensor.h>
@@ -25,35 +24,45 @@ class NodeRecordBase : public SoNodeSensor {
 public:
   // Changes of the node concern a record not: it never schedules itself.
   void notify(SoNotList*) override {}
-  void dyingReference() override {
-    detach();
-    delete this;  // the node's auditors no longer reach it
-  }
+  void dyingReference() override;
+
+  // The first record on the node that `matches`, or null. Coin's own
+  // auditor list cannot be asked: a node that no one audits answers
+  // getAuditors() with no list at all.
+  template <class Match>
+  static NodeRecordBase* find(const SoNode& node, Match&& matches);
 
 protected:
-  NodeRecordBase() = default;
-  ~NodeRecordBase() override = default;
+  explicit NodeRecordBase(SoNode& node);
+  ~NodeRecordBase() override;
+
+private:
+  static NodeRecordBase* first(const SoNode& node);
+  NodeRecordBase* next_ = nullptr;  // the node's next record
 };
 
 template <class T>
 class NodeRecord final : public NodeRecordBase {
 public:
-  explicit NodeRecord(T v) : value(std::move(v)) {}
+  NodeRecord(SoNode& node, T v) : NodeRecordBase(node), value(std::move(v)) {}
   T value;
 };
+
+template <class Match>
+NodeRecordBase* NodeRecordBase::find(const SoNode& node, Match&& matches) {
+  for (NodeRecordBase* r = first(node); r; r = r->next_)
+    if (matches(*r)) return r;
+  return nullptr;
+}
 
 }  // namespace detail
 
 // The record of type T on the node, or null.
 template <class T>
 T* findRecord(const SoNode& node) {
-  const SoAuditorList& auditors = node.getAuditors();
-  for (int i = 0; i < auditors.getLength(); ++i) {
-    if (auditors.getType(i) != SoNotRec::SENSOR) continue;
-    auto* sensor = static_cast<SoDataSensor*>(auditors.getObject(i));
-    if (auto* record = dynamic_cast<detail::NodeRecord<T>*>(sensor)) return &record->value;
-  }
-  return nullptr;
+  detail::NodeRecordBase* found = detail::NodeRecordBase::find(
+      node, [](detail::NodeRecordBase& r) { return dynamic_cast<detail::NodeRecord<T>*>(&r) != nullptr; });
+  return found ? &static_cast<detail::NodeRecord<T>*>(found)->value : nullptr;
 }
 
 // Hangs `value` on the node, replacing a record of the same type; gives the
@@ -64,8 +73,7 @@ T& attachRecord(SoNode& node, T value) {
     *existing = std::move(value);
     return *existing;
   }
-  auto* record = new detail::NodeRecord<T>(std::move(value));
-  record->attach(&node);
+  auto* record = new detail::NodeRecord<T>(node, std::move(value));  // owned by the node: see dyingReference
   return record->value;
 }
 

@@ -226,10 +226,18 @@ void SceneBuild::releaseShared() {
   shared_.clear();
 }
 
+// A node of the world's own (not of a PROTO body) is one node wherever it
+// is used, an instance's interface value included, whose nodes are built in
+// the instance's body scope.
+SceneBuild::Instances SceneBuild::sharingKey(const V2L_Node& parsed, const V2L_Scope& scope) const {
+  if (capture_ && capture_->isWorldLevel(parsed)) return {};
+  return instancesOf(scope);
+}
+
 SoNode* SceneBuild::findShared(const V2L_Node& parsed, const V2L_Scope& scope) const {
   const auto it = shared_.find(&parsed);
   if (it == shared_.end()) return nullptr;
-  const Instances instances = instancesOf(scope);
+  const Instances instances = sharingKey(parsed, scope);
   for (const Use& use : it->second) {
     if (use.instances == instances) {
       use.node->ref();
@@ -241,7 +249,7 @@ SoNode* SceneBuild::findShared(const V2L_Node& parsed, const V2L_Scope& scope) c
 
 void SceneBuild::keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node) {
   node->ref();
-  shared_[&parsed].push_back({instancesOf(scope), node});
+  shared_[&parsed].push_back({sharingKey(parsed, scope), node});
 }
 
 // A DEF'd node used again (USE) in the same PROTO scope within one build is

@@ -7,6 +7,7 @@
 #include "vrmltext/OvVrmlStreamState.h"
 
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
+#include <Inventor/VRMLnodes/SoVRMLTimeSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/nodes/SoGroup.h>
 
@@ -31,6 +32,13 @@ bool isEmptyGroup(const SoNode& node) {
            t.scaleOrientation.isDefault() && t.center.isDefault();
   }
   return true;
+}
+
+// The timer of a plain world file read back: the writer that wrote it
+// writes it again.
+bool isWritersTimer(const SoNode& node, const OvVrmlStreamState& state) {
+  return state.timerWritten && node.getTypeId() == SoVRMLTimeSensor::getClassTypeId() &&
+         node.getName() == SbName("mainTimer");
 }
 
 class SceneWriter {
@@ -89,7 +97,7 @@ private:
     };
     for (int k = 0; k < scene.getNumChildren(); ++k) {
       declareBefore(k);
-      add(*scene.getChild(k));
+      if (!isWritersTimer(*scene.getChild(k), state_)) add(*scene.getChild(k));
     }
     declareBefore(std::numeric_limits<int>::max());
   }

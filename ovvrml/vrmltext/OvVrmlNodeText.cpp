@@ -93,6 +93,17 @@ bool isUrlField(std::string_view name, const SoField& field) {
   return field.isOfType(SoMFString::getClassTypeId()) && (name == "url" || name.ends_with("Url"));
 }
 
+// Fields that VRML97 gives one string and Coin a list of them: the first
+// is the value (a list there would make the file unreadable).
+bool isSingleString(std::string_view type, std::string_view name) {
+  return type == "FontStyle" && name == "style";
+}
+
+std::string singleStringText(const SoField& field) {
+  const auto& list = static_cast<const SoMFString&>(field);
+  return ovvrmltext::quoted(list.getNum() > 0 ? list[0].getString() : "");
+}
+
 // The Coin type name of a field, as VRML97 names the type ("SFFloat").
 std::string_view fieldTypeName(const SoField& field) { return field.getTypeId().getName().getString(); }
 }  // namespace
@@ -257,7 +268,11 @@ std::string OvVrmlNodeWriter::nodeText(const SoNode& node, const std::string& he
       }
       return;
     }
-    if (!field.isDefault()) b.field(name, valueText(field, isUrlField(name, field)));
+    if (field.isDefault()) return;
+    if (field.isOfType(SoMFString::getClassTypeId()) && isSingleString(vrmlTypeName(node), name))
+      b.field(name, singleStringText(field));
+    else
+      b.field(name, valueText(field, isUrlField(name, field)));
   });
   if (isScript(node)) b.lines(scriptDeclarations(node));
   b.close();

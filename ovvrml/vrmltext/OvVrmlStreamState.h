@@ -47,6 +47,9 @@ struct OvVrmlStreamState {
   std::set<const void*> writtenDeclarations;
   std::map<std::string, std::string, std::less<>> sceneNames;
   std::unordered_set<const OvComponent*> writtenComponents;
+  // The plain forms' timer ("DEF mainTimer TimeSensor") is written: a
+  // loaded world's own mainTimer (a plain world read back) is that one.
+  bool timerWritten = false;
 
   // Marks name declared; true when it was not declared before.
   bool declare(std::string_view name) { return declared.emplace(name).second; }

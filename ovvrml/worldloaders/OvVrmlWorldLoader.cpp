@@ -245,7 +245,9 @@ ovofstream& OvVrmlWorldLoader::writeVrmlComponents(ovofstream& out) {
 }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlTimer(ovofstream& out) {
-  ovVrmlStreamState(out).define("mainTimer", OvVrmlStreamState::Defined::node);
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  state.define("mainTimer", OvVrmlStreamState::Defined::node);
+  state.timerWritten = true;
   out << "DEF mainTimer TimeSensor { " << ovcp::endl;
   out << "  cycleInterval         1" << ovcp::endl;
   out << "  loop                  TRUE" << ovcp::endl;

@@ -116,11 +116,11 @@ TEST(ConvertedPictures, CorpusIsThere) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConvertedPicture);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertedPicture, testing::ValuesIn(corpusFiles()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           std::string name = info.param.lexically_relative(corpusRoot).generic_string();
+                         [](const testing::TestParamInfo<fs::path>& p) {
+                           std::string name = p.param.lexically_relative(corpusRoot).generic_string();
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name + "_" + std::to_string(info.index);
+                           return name + "_" + std::to_string(p.index);
                          });
 
 }  // namespace

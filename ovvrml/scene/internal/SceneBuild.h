@@ -83,6 +83,7 @@ private:
   // The node built from `parsed` in `scope` during this build, with a
   // reference for the caller, or null.
   SoNode* findShared(const V2L_Node& parsed, const V2L_Scope& scope) const;
+  Instances sharingKey(const V2L_Node& parsed, const V2L_Scope& scope) const;
   void keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node);
   void releaseShared();
 
