@@ -260,6 +260,19 @@ thread_local int Depth::depth_ = 0;
 
 }  // namespace
 
+namespace {
+// The built node carries its DEF name, so that the world's items that stay
+// in the scene (a Viewpoint inside a Transform, a light) can be found by
+// it. A name that Coin takes for no name of its own (it would rename it and
+// say so) is left off.
+void nameBuilt(SoNode& built, std::string_view name) {
+  if (name.empty() || !SbName::isBaseNameStartChar(name.front())) return;
+  for (char c : name.substr(1))
+    if (!SbName::isBaseNameChar(c)) return;
+  if (built.getName().getLength() == 0) built.setName(SbName(std::string(name).c_str()));
+}
+}  // namespace
+
 SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   const SharedNodes scope;
   const Depth depth;
@@ -270,7 +283,10 @@ SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   const SharedNodes::Building building(node);
   if (!building.first()) return nullptr;
   SoNode* built = build(node);
-  if (built) SharedNodes::keep(node, built);
+  if (built) {
+    nameBuilt(*built, node.name().view());
+    SharedNodes::keep(node, built);
+  }
   return built;
 }
 
