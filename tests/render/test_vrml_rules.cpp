@@ -218,6 +218,17 @@ TEST_F(VrmlRules, AViewpointInsideATransformCanBeChosenByName) {
 // more than 8 of 255.
 class CorpusPictures : public testing::TestWithParam<const char*> {};
 
+// Where the two pictures of a failed comparison are kept, to be looked at.
+std::string keepPictures(const std::string& name, const Image& ours, const Image& coin) {
+  const fs::path folder = fs::temp_directory_path() / "ovvrml-pictures";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  std::string error;
+  writePng(folder / (name + "-ours.png"), ours, error);
+  writePng(folder / (name + "-coin.png"), coin, error);
+  return folder.string();
+}
+
 TEST_P(CorpusPictures, DrawLikeCoinsReader) {
   const fs::path file = fs::path(OVVRML_CORPUS_DIR) / GetParam();
   if (!fs::exists(file)) GTEST_SKIP() << "the corpus is not here: " << file;
@@ -232,7 +243,8 @@ TEST_P(CorpusPictures, DrawLikeCoinsReader) {
   ASSERT_TRUE(ours.ok()) << ours.error;
   ASSERT_TRUE(coin.ok()) << coin.error;
   const Difference difference = compare(ours.image, coin.image);
-  EXPECT_TRUE(difference.within()) << GetParam() << ": " << difference.describe();
+  EXPECT_TRUE(difference.within()) << GetParam() << ": " << difference.describe() << "; pictures in "
+                                   << keepPictures(file.stem().string(), ours.image, coin.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, CorpusPictures,
