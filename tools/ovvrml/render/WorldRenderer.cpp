@@ -3,8 +3,8 @@
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/OvViewpoint.h"
+#include "export/WorldScene.h"
 #include "render/VrmlLighting.h"
-#include "render/WorldScene.h"
 #include "scene/SceneWorldItems.h"
 
 #include <Inventor/SbViewportRegion.h>
