@@ -6,6 +6,7 @@
 #include "scene/SceneBuilder.h"
 
 #include "factory/internal/ParsedValues.h"
+#include "scene/SceneWorldItems.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
@@ -170,23 +171,6 @@ void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
   db.addViewpoint(viewpoint.release());
 }
 
-// True when the Background draws one colour everywhere: no images, no
-// angles, and its sky and ground colours (if any) all alike.
-bool isSingleColour(const SoVRMLBackground& background) {
-  for (const SoMFString* urls : {&background.backUrl, &background.bottomUrl, &background.frontUrl,
-                                 &background.leftUrl, &background.rightUrl, &background.topUrl})
-    if (urls->getNum() > 0) return false;
-  if (background.skyAngle.getNum() > 0 || background.groundAngle.getNum() > 0) return false;
-  const SoMFColor* sides[] = {&background.skyColor, &background.groundColor};
-  const SbColor* first = nullptr;
-  for (const SoMFColor* colours : sides)
-    for (int i = 0; i < colours->getNum(); ++i) {
-      if (first && (*colours)[i] != *first) return false;
-      first = &(*colours)[i];
-    }
-  return true;
-}
-
 // The world's colour is the first ground colour, else (a sky-only
 // Background, the common case) the first sky colour; a Background that
 // says more than one colour is kept whole beside it.
@@ -195,7 +179,7 @@ void setBackground(const V2L_Node& node, OvComponentDB& db) {
   if (!built) return;
   if (built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
   else if (built->skyColor.getNum() > 0) db.setBackgroundColor(built->skyColor[0]);
-  if (!isSingleColour(*built)) db.setBackground(built.get());
+  if (!singleColourOf(*built)) db.setBackground(built.get());
 }
 
 void createNavigationPath(const V2L_Node& node, OvComponentDB& db) {

@@ -2,7 +2,7 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
-#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 #include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
@@ -75,6 +75,20 @@ SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root) {
   search.apply(&root);
   SoPath* path = search.getPath();
   return path ? static_cast<SoVRMLNavigationInfo*>(path->getTail()) : nullptr;
+}
+
+std::optional<SbColor> singleColourOf(const SoVRMLBackground& background) {
+  for (const SoMFString* urls : {&background.backUrl, &background.bottomUrl, &background.frontUrl,
+                                 &background.leftUrl, &background.rightUrl, &background.topUrl})
+    if (urls->getNum() > 0) return std::nullopt;
+  if (background.skyAngle.getNum() > 0 || background.groundAngle.getNum() > 0) return std::nullopt;
+  std::optional<SbColor> colour;
+  for (const SoMFColor* colours : {&background.skyColor, &background.groundColor})
+    for (int i = 0; i < colours->getNum(); ++i) {
+      if (colour && (*colours)[i] != *colour) return std::nullopt;
+      colour = (*colours)[i];
+    }
+  return colour.value_or(SbColor(0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace ovvrml

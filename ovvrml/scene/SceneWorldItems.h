@@ -12,12 +12,16 @@
 #include "ovcp/OvRef.h"
 #include "ovcp/OvViewpoint.h"
 
+#include <Inventor/SbColor.h>
 #include <Inventor/SbMatrix.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
 
 class SoNode;
+class SoVRMLBackground;
 class SoVRMLLight;
 class SoVRMLNavigationInfo;
 
@@ -44,5 +48,10 @@ std::vector<SceneViewpoint> viewpointsInScene(SoNode& root);
 std::vector<SceneLight> lightsInScene(SoNode& root);
 // The first NavigationInfo, which VRML97 binds; null when there is none.
 SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root);
+
+// The colour of a Background that draws one colour everywhere (no images,
+// no angles, its sky and ground colours all alike); black when it gives
+// no colour; nothing when it says more than one colour.
+std::optional<SbColor> singleColourOf(const SoVRMLBackground& background);
 
 }  // namespace ovvrml

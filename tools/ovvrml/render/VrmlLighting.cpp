@@ -7,13 +7,19 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLBillboard.h>
+#include <Inventor/VRMLnodes/SoVRMLCollision.h>
 #include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
+#include <Inventor/VRMLnodes/SoVRMLInline.h>
+#include <Inventor/VRMLnodes/SoVRMLLOD.h>
 #include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
+#include <Inventor/VRMLnodes/SoVRMLSwitch.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
@@ -32,6 +38,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
 
 namespace ovvrml::render {
 
@@ -264,8 +272,8 @@ struct VrmlLighting::Impl {
   GLint slots = 8;
   // The light in each OpenGL light; -1: none or overwritten.
   std::vector<int> inSlot;
-  const SoNode* lastShape = nullptr;
-  SbMatrix lastModel;
+  const SoNode* lastAsked = nullptr;
+  std::unordered_map<const SoNode*, std::pair<SbMatrix, SbBox3f>> groupBounds;
 
   bool needsBounds() const {
     if (fog.kind == DrawnFog::Kind::exponential && fog.visibility > 0.0f) return true;
@@ -277,18 +285,21 @@ struct VrmlLighting::Impl {
     const SoPath* path = self.action.getCurPath();
     const SoNode* node = path && path->getLength() > 0 ? path->getTail() : nullptr;
     if (!node) return SoGLRenderAction::CONTINUE;
+    // A VRML Shape asks again before each of its children, with itself
+    // still at the end of the path: once in a row is enough.
+    const SoNode* previous = std::exchange(self.lastAsked, node);
+
     if (node->isOfType(SoVRMLShape::getClassTypeId())) {
-      // A VRML Shape asks again before each of its children, with itself
-      // still at the end of the path: once is enough.
-      const SbMatrix& model = SoModelMatrixElement::get(self.action.getState());
-      if (node == self.lastShape && model == self.lastModel) return SoGLRenderAction::CONTINUE;
-      self.lastShape = node;
-      self.lastModel = model;
+      if (node == previous) return SoGLRenderAction::CONTINUE;
       SoNode* geometry = static_cast<const SoVRMLShape*>(node)->geometry.getValue();
       const bool isShape = geometry && geometry->isOfType(SoShape::getClassTypeId());
       self.beforeShape(isShape ? static_cast<SoShape*>(geometry) : nullptr, *path);
     } else if (node->isOfType(SoShape::getClassTypeId())) {
       self.beforeShape(const_cast<SoShape*>(static_cast<const SoShape*>(node)), *path);
+    } else if (drawsChildrenUnasked(*node)) {
+      // Its children are drawn without being shown to this callback: they
+      // get the lights that reach the whole node.
+      self.beforeGroup(const_cast<SoNode&>(*node), *path);
     } else if (node->isOfType(SoLight::getClassTypeId()) || node->isOfType(SoVRMLLight::getClassTypeId())) {
       // Coin's light takes an OpenGL light of ours.
       std::fill(self.inSlot.begin(), self.inSlot.end(), -1);
@@ -339,25 +350,56 @@ struct VrmlLighting::Impl {
     glPopMatrix();
   }
 
+  // Nodes whose children Coin draws without a path to them when the abort
+  // callback is asked.
+  static bool drawsChildrenUnasked(const SoNode& node) {
+    for (SoType type : {SoVRMLInline::getClassTypeId(), SoVRMLCollision::getClassTypeId(),
+                        SoVRMLBillboard::getClassTypeId(), SoVRMLLOD::getClassTypeId(), SoVRMLSwitch::getClassTypeId()})
+      if (node.isOfType(type)) return true;
+    return false;
+  }
+
+  // The lights of a group's children, from the group's bounds (kept, as a
+  // group asks again before each child).
+  void beforeGroup(SoNode& group, const SoPath& path) {
+    SbBox3f box;
+    if (needsBounds()) {
+      const SbMatrix& model = SoModelMatrixElement::get(action.getState());
+      auto [known, fresh] = groupBounds.try_emplace(&group);
+      if (fresh || known->second.first != model) {
+        SoGetBoundingBoxAction bounds(action.getViewportRegion());
+        bounds.apply(&group);
+        SbBox3f local = bounds.getBoundingBox();
+        if (!local.isEmpty()) local.transform(model);
+        known->second = {model, local};
+      }
+      box = known->second.second;
+    }
+    setUp(box, path);
+  }
+
   static bool onPath(const SoPath& path, const SoNode* node) {
     for (int i = 0; i < path.getLength(); ++i)
       if (path.getNode(i) == node) return true;
     return false;
   }
 
-  // Switches on the lights that reach the shape and sets the fog for it.
   void beforeShape(SoShape* shape, const SoPath& path) {
-    if (!started) start();
-    SoState* state = action.getState();
-    const SbMatrix& viewing = SoViewingMatrixElement::get(state);
-
     SbBox3f box;
     if (needsBounds()) {
       SbVec3f center;
       if (shape) shape->computeBBox(&action, box, center);
       if (box.isEmpty()) box.extendBy(SbVec3f(0.0f, 0.0f, 0.0f));
-      box.transform(SoModelMatrixElement::get(state));
+      box.transform(SoModelMatrixElement::get(action.getState()));
     }
+    setUp(box, path);
+  }
+
+  // Switches on the lights that reach what lies in the box, under the path,
+  // and sets the fog for it.
+  void setUp(const SbBox3f& box, const SoPath& path) {
+    if (!started) start();
+    const SbMatrix& viewing = SoViewingMatrixElement::get(action.getState());
 
     int used = 0;
     for (std::size_t i = 0; i < lights.size() && used < slots; ++i) {

@@ -13,6 +13,7 @@
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -181,7 +182,23 @@ RenderedWorld renderGraph(SoNode& graph, const RenderOptions& options) {
   look.headlight = headlightOn(graph);
   look.lights = lightsOfWorld(graph, nullptr);
   look.fog = fogOfGraph(graph);
-  return draw(graph, std::move(look), options);
+  // The bound Background as a world's: one colour is the picture's colour
+  // (Coin's Background node changes how the shapes after it are lit),
+  // more are drawn first; the others are not drawn.
+  if (!graph.isOfType(SoGroup::getClassTypeId())) return draw(graph, std::move(look), options);
+  const auto& group = static_cast<SoGroup&>(graph);
+  const OvRef<SoSeparator> shown(new SoSeparator);
+  OvRef<SoNode> bound;
+  for (int i = 0; i < group.getNumChildren(); ++i) {
+    SoNode* child = group.getChild(i);
+    if (!child->isOfType(SoVRMLBackground::getClassTypeId())) shown->addChild(child);
+    else if (!bound) bound.reset(child);
+  }
+  const std::optional<SbColor> colour =
+      bound ? singleColourOf(static_cast<const SoVRMLBackground&>(*bound)) : std::nullopt;
+  if (colour) look.background = *colour;
+  else look.backgroundNode = bound.get();
+  return draw(*shown, std::move(look), options);
 }
 
 void loadTexturesAtOnce() { SoVRMLImageTexture::setDelayFetchURL(FALSE); }
