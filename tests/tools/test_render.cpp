@@ -155,5 +155,19 @@ TEST_F(Program, ViewpointsAndLightsInsideTransforms) {
   EXPECT_TRUE(fs::exists(work / "side.png"));
 }
 
+// What a VRML light and Background say beyond the database's classic
+// light and colour is shown too.
+TEST_F(Program, InfoShowsWhatVrmlLightsAndBackgroundsSay) {
+  std::ofstream(work / "sky.wrl") << "#VRML V2.0 utf8\n"
+                                     "Background { skyColor [ 0 0 1, 1 1 1 ] skyAngle 1.5 frontUrl \"front.png\" }\n"
+                                     "DEF spot SpotLight { beamWidth 0.3 radius 12 attenuation 0 1 0 }\n";
+  const Outcome info = run({"info", (work / "sky.wrl").string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_THAT(info.out, HasSubstr("  background:\n    color: 0 0 1\n    skyColor:\n      - 0 0 1\n      - 1 1 1\n"
+                                  "    skyAngle: 1.5\n"));
+  EXPECT_THAT(info.out, HasSubstr("    frontUrl: front.png\n"));
+  EXPECT_THAT(info.out, HasSubstr("    attenuation: 0 1 0\n    radius: 12\n    beamWidth: 0.3\n"));
+}
+
 }  // namespace
 }  // namespace tooltest
