@@ -14,15 +14,17 @@
 //     classic light (a keyword LIGHT record, an Inventor geometry file)
 //     shines as Inventor defines it, on what its separator holds;
 //   - the headlight, when on, shines along the view.
-// The drawing action skips the light nodes themselves and, before each
-// shape, switches on the OpenGL lights that reach it (the first eight).
+// Before each shape the drawing action switches on the OpenGL lights that
+// reach it (the first eight) and sets them up; what Coin's own light nodes
+// set as they are drawn is overwritten there. A child of an Inline,
+// Collision, Billboard, LOD or Switch that Coin draws without showing it
+// gets the lights that reach its group.
 //
 // Fog follows VRML97's formula: LINEAR fades as (v - d) / v, which OpenGL's
 // linear fog gives exactly; EXPONENTIAL as exp(-d / (v - d)), which no
 // OpenGL fog gives, so each shape gets the exponential density that gives
 // VRML97's value at its centre. A visibility of 0 is no fog; the
-// Background is never fogged. Only the first Background a traversal meets
-// is drawn (the bound one).
+// Background is never fogged.
 
 #include "ovcp/OvRef.h"
 
