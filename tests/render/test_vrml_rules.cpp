@@ -11,6 +11,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace ovvrml::render;
 
 namespace rendertest {
@@ -180,8 +184,15 @@ TEST_F(VrmlRules, BackgroundsDrawTheirSkyGroundAndImages) {
   EXPECT_EQ(near(image.at(80, 5), {0, 0, 255}, 2), "") << "the sky above the horizon";
   EXPECT_EQ(near(image.at(80, 115), {0, 255, 0}, 2), "") << "the ground below it";
 
-  loadWorld("Viewpoint { position 0 0 10 }\nBackground { skyColor 0 0 1 frontUrl \"@DATA@/yellow.png\" }\n");
-  EXPECT_EQ(near(draw().at(80, 60), {255, 255, 0}, 8), "") << "the front image, straight ahead";
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // Coin 4.0 never frees the cube of images its Background draws.
+    const __lsan::ScopedDisabler coinLeaksTheBackgroundCube;
+#endif
+    loadWorld("Viewpoint { position 0 0 10 }\nBackground { skyColor 0 0 1 frontUrl \"@DATA@/yellow.png\" }\n");
+    EXPECT_EQ(near(draw().at(80, 60), {255, 255, 0}, 8), "") << "the front image, straight ahead";
+    world.reset();
+  }
 }
 
 TEST_F(VrmlRules, PngAndJpegTexturesAreDrawn) {
