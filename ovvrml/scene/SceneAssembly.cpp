@@ -1,18 +1,19 @@
 // SceneBuilder::createScene: a parsed file's top-level nodes become one
-// scene group; the world's items (lights, proximity sensors, viewpoints,
-// fog, background colour, navigation paths, name and version, routes) go to
-// the component database instead.
+// scene group; the world's items (lights with what a classic light cannot
+// hold, proximity sensors, viewpoints, the first fog and background,
+// navigation paths, name and version, routes) go to the component database
+// instead.
 
 #include "scene/SceneBuilder.h"
 
-#include "factory/internal/ParsedValues.h"
-#include "scene/SceneWorldItems.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
 
@@ -45,8 +46,8 @@ namespace {
 // The Inventor node built for a parsed node, as the class T; null when
 // nothing (or a node of another class) was built.
 template <class T>
-Owned<T> buildAs(const V2L_Node& node) {
-  Owned<SoNode> built{SceneBuilder::createNode(node)};
+Owned<T> buildAs(LoadContext& context, const V2L_Node& node) {
+  Owned<SoNode> built{SceneBuilder::createNode(context, node)};
   if (!built || !built->isOfType(T::getClassTypeId())) return nullptr;
   return Owned<T>(static_cast<T*>(built.release()));
 }
@@ -106,8 +107,8 @@ struct ConvertedLight {
 };
 
 template <class Classic, class Vrml>
-ConvertedLight classicLight(const V2L_Node& node) {
-  const Owned<Vrml> vrml = buildAs<Vrml>(node);
+ConvertedLight classicLight(LoadContext& context, const V2L_Node& node) {
+  const Owned<Vrml> vrml = buildAs<Vrml>(context, node);
   if (!vrml) return {};
   auto* light = new Classic;
   light->ref();
@@ -117,7 +118,7 @@ ConvertedLight classicLight(const V2L_Node& node) {
 
 struct LightType {
   std::string_view name;
-  ConvertedLight (*make)(const V2L_Node&);
+  ConvertedLight (*make)(LoadContext&, const V2L_Node&);
 };
 
 constexpr std::array<LightType, 3> lightTypes{{
@@ -141,17 +142,17 @@ void applyFog(SoEnvironment& environment, const SoVRMLFog& fog) {
   environment.fogColor = fog.color.getValue();
 }
 
-void addLight(const V2L_Node& node, const LightType& type, OvComponentDB& db) {
-  if (const ConvertedLight light = type.make(node); light.light)
+void addLight(LoadContext& context, const V2L_Node& node, const LightType& type, OvComponentDB& db) {
+  if (const ConvertedLight light = type.make(context, node); light.light)
     db.addLight(defName(node), light.light.get(), light.fields);
 }
 
-void setFog(const V2L_Node& node, OvComponentDB& db) {
-  if (const Owned<SoVRMLFog> fog = buildAs<SoVRMLFog>(node)) applyFog(*db.getEnvironment(), *fog);
+void setFog(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  if (const Owned<SoVRMLFog> fog = buildAs<SoVRMLFog>(context, node)) applyFog(*db.getEnvironment(), *fog);
 }
 
-void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLProximitySensor> built = buildAs<SoVRMLProximitySensor>(node);
+void addProximitySensor(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLProximitySensor> built = buildAs<SoVRMLProximitySensor>(context, node);
   if (!built) return;
   auto sensor = std::make_unique<OvProximitySensor>();
   *sensor = *built;
@@ -159,8 +160,8 @@ void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
   db.addProximitySensor(sensor.release());
 }
 
-void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(node);
+void addViewpoint(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(context, node);
   if (!built) return;
   auto viewpoint =
       std::make_unique<OvViewpoint>(RWCString(), nullptr, SbVec3f(0.0f, 0.0f, 0.0f), SbRotation(), 0.0f, 0);
@@ -174,21 +175,20 @@ void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
 // The world's colour is the first ground colour, else (a sky-only
 // Background, the common case) the first sky colour; a Background that
 // says more than one colour is kept whole beside it.
-void setBackground(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(node);
+void setBackground(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(context, node);
   if (!built) return;
   if (built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
   else if (built->skyColor.getNum() > 0) db.setBackgroundColor(built->skyColor[0]);
   if (!singleColourOf(*built)) db.setBackground(built.get());
 }
 
-void createNavigationPath(const V2L_Node& node, OvComponentDB& db) {
+void createNavigationPath(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
   OvNavigationPath path(defName(node));
   OvPosition position;
-  for (const V2L_Node* child : ovvrml::detail::nodesOf(node, "children")) {
+  for (const V2L_Node* child : detail::nodesOf(node, "children", V2L_Scope())) {
     if (!child || child->type().name() != "Transform") continue;
-    child->setInterface(node.intface());
-    const Owned<SoVRMLTransform> transform = buildAs<SoVRMLTransform>(*child);
+    const Owned<SoVRMLTransform> transform = buildAs<SoVRMLTransform>(context, *child);
     if (!transform) continue;
     position.setPoint(transform->translation.getValue());
     position.setOrientation(transform->rotation.getValue());
@@ -212,7 +212,7 @@ void setWorldInfo(V2L_Node& node, OvComponentDB& db) {
 // The world items other than lights and WorldInfo, by node type.
 struct WorldItem {
   std::string_view name;
-  void (*add)(const V2L_Node&, OvComponentDB&);
+  void (*add)(LoadContext&, const V2L_Node&, OvComponentDB&);
   bool bindable;  // only the first one counts
 };
 
@@ -245,14 +245,15 @@ void addRoutes(const Std_List<V2L_Route*>& routes, OvComponentDB& db) {
 
 // Builds the node and adds it to the scene; a node that createNode does
 // not build is left out.
-void addToScene(Group& scene, const V2L_Node& node) {
-  if (const Owned<SoNode> built{SceneBuilder::createNode(node)}) scene.addChild(built.get());
+void addToScene(LoadContext& context, Group& scene, const V2L_Node& node) {
+  if (const Owned<SoNode> built{SceneBuilder::createNode(context, node)}) scene.addChild(built.get());
 }
 
 }  // namespace
 
-Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
-                                OvComponentDB* db) {
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                                const Std_List<V2L_Route*>& routes) {
+  OvComponentDB* db = context.database();
   Group scene;
   bool firstWorldInfo = true;
   // The first Fog and the first Background are the bound ones; later ones
@@ -264,30 +265,30 @@ Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List
     // World items go to the database, never into the scene; without a
     // database nothing keeps them.
     if (const LightType* light = lightType(type)) {
-      if (db) addLight(*node, *light, *db);
+      if (db) addLight(context, *node, *light, *db);
     } else if (const WorldItem* item = worldItem(type)) {
       const bool bound = std::exchange(seen[static_cast<std::size_t>(item - worldItems.data())], true);
-      if (db && !(item->bindable && bound)) item->add(*node, *db);
+      if (db && !(item->bindable && bound)) item->add(context, *node, *db);
     } else if (type == "WorldInfo" && firstWorldInfo) {
       firstWorldInfo = false;
       if (db) setWorldInfo(*node, *db);
     } else {
-      addToScene(scene, *node);
+      addToScene(context, scene, *node);
     }
   }
   if (db) addRoutes(routes, *db);
   return scene;
 }
 
-Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, SoGroup* lights) {
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes, SoGroup* lights) {
   Group scene;
   for (const V2L_Node* node : nodes) {
     if (!node) continue;
     if (const LightType* light = lightType(node->type().name().view())) {
-      if (const ConvertedLight classic = light->make(*node); classic.light && lights)
+      if (const ConvertedLight classic = light->make(context, *node); classic.light && lights)
         lights->addChild(classic.light.get());
     } else {
-      addToScene(scene, *node);
+      addToScene(context, scene, *node);
     }
   }
   return scene;
