@@ -1,10 +1,18 @@
 #pragma once
-// Pictures compared with a tolerance.
+// Pictures compared with a tolerance, and Coin's own reading of a file
+// drawn under the same camera and light rules as a loaded world, so that
+// a picture of ours can be held against Coin's reader's.
 //
-//   const Difference d = compare(ours, theirs);
+//   const Image coin = coinPicture(file, options);
+//   const Difference d = compare(ours, coin);
 //   EXPECT_TRUE(d.within()) << d.describe();
 
 #include "render/Image.h"
+#include "render/WorldRenderer.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +54,20 @@ inline Difference compare(const ovvrml::render::Image& a, const ovvrml::render::
     if (most > step) ++d.differing;
   }
   return d;
+}
+
+// Coin's reader's graph of the file, drawn as renderWorld draws a world:
+// its first viewpoint, its headlight, VRML97's lights and fog.
+inline ovvrml::render::RenderedWorld coinPicture(const std::filesystem::path& file,
+                                                 const ovvrml::render::RenderOptions& options) {
+  SoInput input;
+  if (!input.openFile(file.string().c_str())) return {{}, "Coin cannot open " + file.string()};
+  SoSeparator* graph = SoDB::readAll(&input);
+  if (!graph) return {{}, "Coin cannot read " + file.string()};
+  graph->ref();
+  ovvrml::render::RenderedWorld picture = ovvrml::render::renderGraph(*graph, options);
+  graph->unref();
+  return picture;
 }
 
 }  // namespace rendertest
