@@ -301,6 +301,8 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
   SoNode* built = build(node, scope);
   building_.erase(&node);
   if (built) {
+    // An instance's node is named by the instance, not by its body's DEF.
+    if (node.type().isProto()) built->setName(SbName::empty());
     nameBuilt(*built, node.name().view());
     keepShared(node, scope, built);
     if (capture_) capture_->noteBuilt(node, scope, *built);

@@ -1,9 +1,13 @@
 // Nothing lost in conversion, as the eye sees it: every valid corpus file
-// that Coin's reader reads, written in the toolset's form and in the plain
-// VRML flavor and loaded back, draws the same picture as the file itself
-// (at most 1% of the pixels differing by more than 8 of 255). The loads
-// run from a folder that is neither the file's nor the written file's, so
-// that urls must name their files from where they are written.
+// that Coin's reader reads is written in the toolset's form and in the
+// plain VRML flavor, loaded back and drawn (160x120); the picture must be
+// the one the file itself draws, and Coin's reader's picture of the file
+// wherever ours of the file is (at most 1% of the pixels differing by more
+// than 8 of 255). The written files go to a folder of their own, so that
+// every relative url must be rewritten to name its file from there.
+//
+// Coin looks Inline and texture urls up from the current folder: each
+// load runs in the folder of the file it reads.
 #include "PictureComparison.h"
 #include "RenderFixture.h"
 
@@ -13,6 +17,7 @@
 
 #include <array>
 #include <cctype>
+#include <iostream>
 #include <string_view>
 
 namespace rendertest {
@@ -22,6 +27,9 @@ namespace fs = std::filesystem;
 using ovvrml::render::RenderedWorld;
 
 const fs::path corpusRoot = OVVRML_CORPUS_DIR;
+constexpr int width = 160;
+constexpr int height = 120;
+constexpr std::array<std::string_view, 2> flavors{"toolset", "vrml"};
 
 // Files whose written form is meant to draw differently, each with why.
 // (None so far: a difference is a fault to find.)
@@ -46,64 +54,101 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
-// Runs the test body in a folder of its own, and comes back.
-class ElsewhereFolder {
+// Runs in the folder of a file while it lives, and comes back.
+class InFolderOf {
 public:
-  explicit ElsewhereFolder(const fs::path& folder) : before_(fs::current_path()) {
-    fs::create_directories(folder);
-    fs::current_path(folder);
-  }
-  ~ElsewhereFolder() { fs::current_path(before_); }
-  ElsewhereFolder(const ElsewhereFolder&) = delete;
-  ElsewhereFolder& operator=(const ElsewhereFolder&) = delete;
+  explicit InFolderOf(const fs::path& file) : before_(fs::current_path()) { fs::current_path(file.parent_path()); }
+  ~InFolderOf() { fs::current_path(before_); }
+  InFolderOf(const InFolderOf&) = delete;
+  InFolderOf& operator=(const InFolderOf&) = delete;
 
 private:
   fs::path before_;
 };
 
+// What the whole run found, printed at its end: the measurement of how
+// many files convert, load back and draw like the original.
+struct Tally {
+  int files = 0;
+  int oursLikeCoin = 0;  // our picture of the file is Coin's reader's
+  std::array<int, flavors.size()> written{};         // converted and loaded back
+  std::array<int, flavors.size()> likeOriginal{};    // ... drawing as our picture of the file
+  std::array<int, flavors.size()> likeCoin{};        // ... drawing as Coin's reader's picture
+};
+Tally tally;
+
 class ConvertedPicture : public testing::TestWithParam<fs::path> {
-protected:
-  static RenderedWorld picture(const fs::path& file) {
-    OvComponentDB db;
-    db.setBehaviorResolver(OvComponentDB::permissiveResolver());
-    CollectingSink quiet;
-    OvVrmlWorldLoader worlds(&db, ".wrl");
-    worlds.setDiagnostics(quiet);
-    worlds.loadWorldFile(RWCString(file.string()));
-    return ovvrml::render::renderWorld(db, rendertest::picture(160, 120));
+public:
+  static void TearDownTestSuite() {
+    if (tally.files == 0) return;
+    std::cout << "converted pictures: " << tally.files << " files, " << tally.oursLikeCoin
+              << " drawn like Coin's reader before conversion";
+    for (std::size_t f = 0; f < flavors.size(); ++f)
+      std::cout << "; " << flavors[f] << ": " << tally.written[f] << " written and loaded back, "
+                << tally.likeOriginal[f] << " like the original, " << tally.likeCoin[f] << " like Coin's reader";
+    std::cout << "\n";
   }
 
-  static void write(const fs::path& file, const fs::path& out, std::string_view flavor) {
-    OvComponentDB db;
+protected:
+  // Loads a world into `db`; true when it loaded whole.
+  static bool load(OvComponentDB& db, const fs::path& file) {
     db.setBehaviorResolver(OvComponentDB::permissiveResolver());
     CollectingSink quiet;
     OvVrmlWorldLoader worlds(&db, ".wrl");
     worlds.setDiagnostics(quiet);
-    worlds.loadWorldFile(RWCString(file.string()));
-    fs::create_directories(out.parent_path());
-    if (flavor == "toolset") worlds.saveWorld(RWCString(out.string()));
-    else worlds.saveWorldAsVrml(RWCString(out.string()), OvVrmlWorldLoader::vrml);
+    const InFolderOf here(file);
+    return worlds.loadWorldFile(RWCString(file.string())) == 1;
+  }
+
+  static RenderedWorld draw(OvComponentDB& db, const fs::path& file) {
+    const InFolderOf here(file);
+    return ovvrml::render::renderWorld(db, picture(width, height));
   }
 };
 
 TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   const fs::path file = GetParam();
   const fs::path work = fs::temp_directory_path() / ("ovvrml-converted-" + std::to_string(::getpid()));
-  const ElsewhereFolder elsewhere(work / "run" / "here");
-  const RenderedWorld original = picture(file);
-  ASSERT_TRUE(original.ok()) << original.error;
-  for (std::string_view flavor : {"toolset", "vrml"}) {
-    const fs::path out = work / "out" / std::string(flavor) / "world" / file.filename();
-    write(file, out, flavor);
-    const RenderedWorld converted = picture(out);
+  OvComponentDB original;
+  ASSERT_TRUE(load(original, file)) << file;
+  const RenderedWorld ours = draw(original, file);
+  ASSERT_TRUE(ours.ok()) << ours.error;
+  const RenderedWorld coin = coinPicture(file, picture(width, height));
+  ASSERT_TRUE(coin.ok()) << coin.error;
+  const bool oursLikeCoin = compare(ours.image, coin.image).within();
+  ++tally.files;
+  tally.oursLikeCoin += oursLikeCoin ? 1 : 0;
+
+  for (std::size_t f = 0; f < flavors.size(); ++f) {
+    const std::string_view flavor = flavors[f];
+    const fs::path out = work / std::string(flavor) / "world" / file.filename().replace_extension(".wrl");
+    fs::create_directories(out.parent_path());
+    {
+      OvVrmlWorldLoader worlds(&original, ".wrl");
+      CollectingSink quiet;
+      worlds.setDiagnostics(quiet);
+      if (flavor == "toolset") worlds.saveWorld(RWCString(out.string()));
+      else worlds.saveWorldAsVrml(RWCString(out.string()), OvVrmlWorldLoader::vrml);
+    }
+    OvComponentDB back;
+    EXPECT_TRUE(load(back, out)) << file << " (" << flavor << ") does not load back from " << out;
+    const RenderedWorld converted = draw(back, out);
     ASSERT_TRUE(converted.ok()) << converted.error;
-    const Difference d = compare(converted.image, original.image);
+    ++tally.written[f];
+    const Difference fromOurs = compare(converted.image, ours.image);
+    const Difference fromCoin = compare(converted.image, coin.image);
+    tally.likeOriginal[f] += fromOurs.within() ? 1 : 0;
+    tally.likeCoin[f] += fromCoin.within() ? 1 : 0;
     if (const Intended* why = intendedDifference(file, flavor)) {
-      EXPECT_FALSE(d.within()) << file << " (" << flavor << ") draws the same now; its entry (" << why->why
-                               << ") can go";
+      EXPECT_FALSE(fromOurs.within()) << file << " (" << flavor << ") draws the same now; its entry (" << why->why
+                                      << ") can go";
       continue;
     }
-    EXPECT_TRUE(d.within()) << file << " (" << flavor << "): " << d.describe();
+    EXPECT_TRUE(fromOurs.within()) << file << " (" << flavor << "), against the file itself: " << fromOurs.describe();
+    // Where the file itself draws as Coin's reader draws it, so does what
+    // was written of it.
+    if (oursLikeCoin)
+      EXPECT_TRUE(fromCoin.within()) << file << " (" << flavor << "), against Coin's reader: " << fromCoin.describe();
   }
   std::error_code error;
   fs::remove_all(work, error);
