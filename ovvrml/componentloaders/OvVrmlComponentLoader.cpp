@@ -1,5 +1,6 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
+#include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
@@ -76,6 +77,12 @@ std::vector<OvBehavior> declaredBehaviors(const OvComponent& component, bool lea
   return behaviors;
 }
 
+// How a file of a save names itself in messages: "the component file of Chair".
+std::string role(std::string_view what, const OvComponent& component) {
+  const char* type = component.getComponentName();
+  return std::string(what) + " " + (type && *type ? type : "a component");
+}
+
 std::string_view baseName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -123,18 +130,20 @@ int OvVrmlComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
   return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isBehaviorsFile(input); });
 }
 
-void OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
-  saveComponent(stream, saved, fileName + ".i");
+int OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponent(files.stage(fileName.view(), role("the component file of", saved)), saved, fileName + ".i");
+  return ovCommitSave(files, diagnosticSink());
 }
 
-void OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
-  ovofstream stream(fd);
-  saveComponent(stream, saved, fileName + ".i");
+int OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
+  return ovSaveToDescriptor(fd, fileName.view(), diagnosticSink(),
+                            [&](ovofstream& stream) { saveComponent(stream, saved, fileName + ".i"); });
 }
 
-void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
-                                          const RWCString& implementationFileName) {
+int OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
+                                         const RWCString& implementationFileName) {
+  OvCompanionFiles companions(stream);
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, true);
   stream << "#VRML V2.0 utf8 #Orvane Component" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -149,27 +158,29 @@ void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent&
   } else {
     componentFile = {};
   }
-  ovofstream implementation(implementationFileName);
+  ovofstream& implementation =
+      companions.files().stage(implementationFileName.view(), role("the implementation file of", saved));
   ovVrmlStreamState(implementation).componentFile =
       componentFile.empty() ? ovvrmlcomponent::componentFileName(saved) : std::string(componentFile);
   implementation << "#VRML V2.0 utf8 #Orvane Implementation" << ovcp::endl << ovcp::endl;
   implementation << fileBanner << ovcp::endl;
   implementation << ovcp::exproto << saved;
   implementation << ovcp::endl << ovvrmlcomponent::protoName(saved) << " { }" << ovcp::endl;
-  implementation.close();
+  return companions.finish(diagnosticSink());
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
-  ovofstream stream(fd);
-  saveComponentAsVrml(stream, saved);
+int OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnosticSink(),
+                            [&](ovofstream& stream) { saveComponentAsVrml(stream, saved); });
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
-  saveComponentAsVrml(stream, saved);
+int OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponentAsVrml(files.stage(fileName.view(), role("the exported component", saved)), saved);
+  return ovCommitSave(files, diagnosticSink());
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
+int OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, false);
   stream << "#VRML V2.0 utf8 #Ov Component" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -178,17 +189,23 @@ void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComp
   ovVrmlStreamState(stream).declare("OvComponent");
   for (const OvBehavior& behavior : behaviors) stream << ovcp::vrmlexproto << behavior << ovcp::endl;
   stream << ovcp::vrmlproto << saved;
+  return stream.flush() ? 1 : 0;
 }
 
-void OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
+int OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponentGeometry(files.stage(fileName.view(), role("the geometry file of", saved)), saved);
+  return ovCommitSave(files, diagnosticSink());
+}
+
+int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvComponent& saved) {
   stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
   writeLines(stream, partInterface);
   stream << ovcp::endl;
   ovVrmlStreamState(stream).declare("OvPart");
   stream << ovcp::geometry << saved;
-  stream.close();
+  return stream.flush() ? 1 : 0;
 }
 
 RWCString OvVrmlComponentLoader::stripVersion(const RWCString& text) {

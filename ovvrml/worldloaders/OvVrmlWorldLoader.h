@@ -26,11 +26,19 @@
 // msvrml writes component instances as plain Transforms with an Inline of
 // their geometry; every other value writes prototype instances.
 //
+// Every save is whole or not at all: the world file and its navigation-path
+// files are written under temporary names and put in place together
+// (OvFileSet.h). A save gives 1, or 0 after reporting to the loader's
+// diagnostics sink which file failed and why; the files that were there
+// stay as they were. A navigation-path file whose name would leave the
+// folder is not written (a warning; the rest of the save goes on).
+//
 // What a VRML world cannot carry: a component's active flag (every top-level
 // component comes back active), behavior locales, lights attached to parts,
 // external databases, world bounds and the ambient light of the
 // environment.
 
+#include "diag/Diagnostics.h"
 #include "worldloaders/OvWorldLoader.h"
 
 class ovofstream;
@@ -49,11 +57,25 @@ public:
   int loadWorldFile(const RWCString& fileName) override;
   // What the parser says of the file's header line.
   int isWorldFile(const RWCString& fileName) const override;
-  void saveWorld(const RWCString& fileName) override;
+  int saveWorld(const RWCString& fileName) override;
 
-  virtual void saveWorld(const int& fd);
-  virtual void saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor);
-  virtual void saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor);
+  // To a caller's descriptor; navigation-path files (in the current
+  // folder) are put in place only when fd took the whole text.
+  virtual int saveWorld(const int& fd);
+  virtual int saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor);
+  virtual int saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor);
+
+  // To a caller's stream (for a save of several files in one OvFileSet):
+  // the navigation-path files go beside the stream's file, in its set
+  // when it has one, else in place when the call returns. 1 when the
+  // stream took the text whole; its failure is left to its owner.
+  int saveWorld(ovofstream& out);
+  int saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor);
+
+  // Where the saves report what failed; the console by default. The sink
+  // must outlive the saves.
+  void setDiagnosticSink(DiagnosticSink& sink) { sink_ = &sink; }
+  DiagnosticSink& diagnosticSink() const { return *sink_; }
 
 private:
   ovofstream& writeHeader(ovofstream& out);
@@ -63,6 +85,8 @@ private:
   ovofstream& writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor);
   ovofstream& writeVrmlTimer(ovofstream& out);
   ovofstream& writeRoutes(ovofstream& out);
+
+  DiagnosticSink* sink_ = &ConsoleSink::instance();
 };
 
 }  // namespace ovvrml

@@ -1,12 +1,15 @@
 #include "ovcp/ovofstream.h"
 
+#include "ovcp/OvFileSet.h"
+
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 // Writes to a descriptor through a buffer; leaves the descriptor open.
+// Remembers the system's reason when a write fails.
 class DescriptorBuffer : public std::streambuf {
 public:
   explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
@@ -19,6 +22,7 @@ public:
     sync();
     fd_ = -1;
   }
+  int error() const { return error_; }
 
 protected:
   int_type overflow(int_type c) override {
@@ -33,12 +37,15 @@ protected:
 
 private:
   bool drain() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || error_ != 0) return pptr() == pbase() && error_ == 0;
     const char* p = pbase();
     while (p < pptr()) {
       const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return false;
+      }
       p += n;
     }
     setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -46,6 +53,7 @@ private:
   }
 
   int fd_;
+  int error_ = 0;
   std::array<char, 8192> buffer_{};
 };
 
@@ -74,11 +82,12 @@ ovofstream& dispatch(ovofstream& out, Writer writer, const Item& item) {
 }  // namespace
 
 ovofstream::ovofstream(const char* path) : std::ostream(nullptr) {
-  auto file = std::make_unique<std::filebuf>();
-  const bool opened = path && file->open(path, std::ios::out | std::ios::trunc);
-  buf_ = std::move(file);
+  own_ = std::make_unique<OvFileSet>();
+  target_ = path ? path : "";
+  const int fd = path ? own_->stageDescriptor(path) : -1;
+  buf_ = std::make_unique<DescriptorBuffer>(fd);
   rdbuf(buf_.get());
-  if (!opened) setstate(std::ios::failbit);
+  if (fd < 0) setstate(std::ios::failbit);
 }
 
 ovofstream::ovofstream(int fd) : std::ostream(nullptr) {
@@ -88,22 +97,43 @@ ovofstream::ovofstream(int fd) : std::ostream(nullptr) {
 }
 
 ovofstream::~ovofstream() {
-  if (buf_) buf_->pubsync();
+  if (own_) {
+    close();
+  } else if (buf_) {
+    buf_->pubsync();
+  }
 }
 
-int ovofstream::is_open() const {
-  if (auto* file = dynamic_cast<std::filebuf*>(buf_.get())) return file->is_open() ? 1 : 0;
-  if (auto* fd = dynamic_cast<DescriptorBuffer*>(buf_.get())) return fd->isOpen() ? 1 : 0;
-  return 0;
+void ovofstream::joinFileSet(OvFileSet* set, std::string target) {
+  set_ = set;
+  target_ = std::move(target);
+}
+
+void ovofstream::detachDescriptor() { static_cast<DescriptorBuffer*>(buf_.get())->close(); }
+
+int ovofstream::is_open() const { return static_cast<const DescriptorBuffer*>(buf_.get())->isOpen() ? 1 : 0; }
+
+std::string ovofstream::errorText() const {
+  if (const int error = static_cast<const DescriptorBuffer*>(buf_.get())->error(); error != 0)
+    return std::error_code(error, std::generic_category()).message();
+  if (own_ && own_->failed()) return own_->failure().reason;
+  if (!*this) return is_open() || closed_ ? "an item could not be written" : "the file could not be opened";
+  return {};
 }
 
 void ovofstream::close() {
   flush();
-  if (auto* file = dynamic_cast<std::filebuf*>(buf_.get())) {
-    if (!file->close()) setstate(std::ios::failbit);
-  } else if (auto* fd = dynamic_cast<DescriptorBuffer*>(buf_.get())) {
-    fd->close();
+  auto* buffer = static_cast<DescriptorBuffer*>(buf_.get());
+  if (!own_) {
+    // A descriptor stays open; a staged file is finished by its set.
+    if (target_.empty()) buffer->close();
+    return;
   }
+  if (closed_) return;
+  closed_ = true;
+  if (!*this && !own_->failed()) own_->fail(target_, errorText());
+  buffer->close();
+  if (!own_->commit()) setstate(std::ios::failbit);
 }
 
 void ovofstream::setComponentWriter(Mode_t mode, ComponentWriter writer) {

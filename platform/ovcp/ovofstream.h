@@ -3,7 +3,11 @@
 //
 // ovofstream is an output file stream, made on a path or on a descriptor
 // that the caller opened (and keeps: the stream flushes it and leaves it
-// open). Its string operators write their text unchanged. Its manipulators
+// open), or staged by an OvFileSet (OvFileSet.h). Made on a path, it writes
+// a temporary file beside it that replaces the file only when close()
+// (or the destructor) finds it whole: a stream that failed, or whose
+// writes failed, replaces nothing, and close() leaves it failed. Its
+// string operators write their text unchanged. Its manipulators
 // select how the components, behaviors and navigation paths that follow
 // are written; the mode stays until another manipulator is written:
 //
@@ -42,6 +46,8 @@ class SbVec3f;
 class SoVRMLFog;
 class SoVRMLLight;
 
+class OvFileSet;
+
 class ovofstream : public std::ostream {
 public:
   enum Mode_t { noMode = 0, ref, vrmlref, msvrmlref, proto, exproto, vrmlproto, vrmlexproto, geometry };
@@ -51,8 +57,8 @@ public:
   using BehaviorWriter = void (*)(ovofstream& out, const OvBehavior& behavior);
   using NavigationPathWriter = void (*)(ovofstream& out, const OvNavigationPath& path);
 
-  // Creates or truncates the file; a file that cannot be opened gives a
-  // stream in a failed state.
+  // Writes the file whole at close (see above); a file that cannot be
+  // written gives a stream in a failed state.
   explicit ovofstream(const char* path);
   explicit ovofstream(const RWCString& path) : ovofstream(path.data()) {}
   // Writes to a descriptor the caller opened; it is not closed here.
@@ -62,8 +68,22 @@ public:
   ~ovofstream() override;
 
   int is_open() const;
-  // Flushes, and closes the file (a descriptor is left open).
+  // Flushes, and closes the file: made on a path, puts it in place when it
+  // is whole, else leaves the stream failed. A descriptor is left open; a
+  // staged stream is finished by its set.
   void close();
+
+  // Why the stream failed: the system's reason for a write that failed, or
+  // that an item could not be written; empty while it is good.
+  std::string errorText() const;
+  // The set that staged this stream (OvFileSet::stage), or the one given
+  // here: writers stage the files that go with this one in it, so that
+  // its commit puts them all in place or none. Null for a stream made on
+  // a path or a descriptor (writers then finish such files at once).
+  OvFileSet* fileSet() const { return set_; }
+  void setFileSet(OvFileSet* set) { set_ = set; }
+  // The file this stream replaces; empty for a descriptor.
+  const std::string& target() const { return target_; }
 
   Mode_t getMode() const { return mode_; }
   void setMode(Mode_t mode) { mode_ = mode; }
@@ -77,7 +97,17 @@ public:
   static NavigationPathWriter getNavigationPathWriter(Mode_t mode);
 
 private:
+  friend class OvFileSet;
+  // Staged by set for target.
+  void joinFileSet(OvFileSet* set, std::string target);
+  // Writes nothing more to the descriptor (its owner closes it).
+  void detachDescriptor();
+
   std::unique_ptr<std::streambuf> buf_;
+  std::unique_ptr<OvFileSet> own_;  // made on a path: the set of that one file
+  OvFileSet* set_ = nullptr;
+  std::string target_;
+  bool closed_ = false;
   Mode_t mode_ = noMode;
 };
 

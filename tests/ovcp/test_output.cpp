@@ -134,6 +134,7 @@ TEST(ovofstream, AFileThatCannotBeOpenedGivesAFailedStream) {
   ovofstream out("/nonexistent-folder/x.wrl");
   EXPECT_FALSE(out);
   EXPECT_EQ(out.is_open(), 0);
+  EXPECT_EQ(out.errorText(), "No such file or directory");
   ovofstream bad(-1);
   EXPECT_FALSE(bad);
 }
@@ -173,8 +174,18 @@ TEST(ovofstream, ItemsGoToTheWriterOfTheModeAndFailWithoutOne) {
     out << ovcp::ref << *c << ovcp::endl << ovcp::exproto << behavior << ovcp::endl << ovcp::ref << path << ovcp::endl;
     EXPECT_TRUE(out);
     EXPECT_EQ(written, "component");
-    out << ovcp::proto << *c;  // no writer for proto
+    EXPECT_EQ(slurp(file.path()), "") << "in place only when closed";
+    out.flush();
+    EXPECT_EQ(out.errorText(), "");
+  }
+  EXPECT_EQ(slurp(file.path()), "REF Chair\nBEH spin\nPATH tour\n");
+  {
+    // A file whose item could not be written is not whole: it replaces
+    // nothing.
+    ovofstream out(file.path().c_str());
+    out << ovcp::ref << *c << ovcp::endl << ovcp::proto << *c;  // no writer for proto
     EXPECT_FALSE(out);
+    EXPECT_EQ(out.errorText(), "an item could not be written");
   }
   EXPECT_EQ(slurp(file.path()), "REF Chair\nBEH spin\nPATH tour\n");
   ovofstream::setComponentWriter(ovofstream::ref, nullptr);

@@ -352,15 +352,23 @@ TEST_F(FileText, FileKindsComeFromTheTextNotTheName) {
   EXPECT_EQ(worlds.isWorldFile(missing), 0);
 }
 
-TEST_F(FileText, WritersOfUnwritableFilesWriteNothingAndReturn) {
+// A file that cannot be created: the save writes nothing, gives 0 and says
+// so on standard error (the default sink).
+TEST_F(FileText, WritersOfUnwritableFilesWriteNothingAndSaySo) {
   OvComponent* c = chair();
   const RWCString nowhere((out / "no" / "such" / "folder" / "x.wrl").string());
-  components.saveComponent(nowhere, *c);
-  components.saveComponentAsVrml(nowhere, *c);
-  components.saveComponentGeometry(nowhere, *c);
-  worlds.saveWorld(nowhere);
-  worlds.saveWorldAsVrml(nowhere, OvVrmlWorldLoader::msvrml);
+  const Console console = captureConsole([&] {
+    EXPECT_EQ(components.saveComponent(nowhere, *c), 0);
+    EXPECT_EQ(components.saveComponentAsVrml(nowhere, *c), 0);
+    EXPECT_EQ(components.saveComponentGeometry(nowhere, *c), 0);
+    EXPECT_EQ(worlds.saveWorld(nowhere), 0);
+    EXPECT_EQ(worlds.saveWorldAsVrml(nowhere, OvVrmlWorldLoader::msvrml), 0);
+  });
   EXPECT_FALSE(fs::exists(out / "no"));
+  EXPECT_EQ(console.out, "");
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += nowhere.str() + ": error: No such file or directory\n";
+  EXPECT_EQ(console.err, expected);
 }
 
 }  // namespace
