@@ -13,8 +13,6 @@ namespace ovvrml {
 
 namespace {
 
-thread_local int keywordLoadDepth = 0;
-
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string_view skipSpace(std::string_view text) {
@@ -85,9 +83,6 @@ bool readTextLine(std::istream& in, std::string& text) {
 
 } // namespace
 
-OvKeywordLoadScope::OvKeywordLoadScope() { ++keywordLoadDepth; }
-OvKeywordLoadScope::~OvKeywordLoadScope() { --keywordLoadDepth; }
-bool OvKeywordLoadScope::isOutermost() const { return keywordLoadDepth == 1; }
 
 OvKeywordReader::OvKeywordReader(std::istream& in, RWCString& line, RWCString& token, int& lineNumber,
                                  FailFunction fail)
@@ -173,6 +168,28 @@ int ovAtoi(std::string_view text) { return scanInteger<int>(text, false).value_o
 bool ovHasExtension(std::string_view fileName, std::string_view extension) {
   if (extension.empty() || fileName.size() <= extension.size()) return false;
   return ovEqualsIgnoreCase(fileName.substr(fileName.size() - extension.size()), extension);
+}
+
+// The scanners read lines of their own, so a loader's count can fall
+// behind: the stream's position tells.
+int lineReachedBy(std::istream& in) {
+  in.clear();
+  const std::streamoff at = in.tellg();
+  if (at <= 0) return at == 0 ? 1 : 0;
+  in.seekg(0);
+  int lines = 0;
+  char previous = '\0';
+  char c = '\0';
+  for (std::streamoff i = 0; i < at && in.get(c); ++i) {
+    if (c == '\n' || (previous == '\r' && c != '\n')) ++lines;
+    previous = c;
+  }
+  // A CR that ends what was read ends its line too.
+  const bool endsLine = previous == '\n' || previous == '\r';
+  if (previous == '\r') ++lines;
+  in.clear();
+  in.seekg(at);
+  return endsLine ? lines : lines + 1;
 }
 
 }  // namespace ovvrml

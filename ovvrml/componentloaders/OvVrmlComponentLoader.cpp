@@ -1,5 +1,6 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
+#include "componentloaders/internal/OvKeywordLoad.h"
 #include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
@@ -97,29 +98,30 @@ OvVrmlComponentLoader::~OvVrmlComponentLoader() = default;
 
 OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, const char* componentName,
                                                   const char* /*version*/) {
-  const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::vrml);
-  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
-  OvRegistryInfo info;
-  registry.GetComponent(componentName, info);
-  std::string path(info.GetLocalPath().view());
-
   ComponentFactory::init(db, nullptr);
-  ComponentFactory* factory = ComponentFactory::getFactory();
-  const ComponentFactory::GeometryScope geometry(*factory);
+  return runLoad<OvComponent*>(nullptr, maxSubcomponents, [&]() -> OvComponent* {
+    const OvRegistryLoader registry(load().registry(), OvRegistryLoader::ComponentFormat::vrml);
+    if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
+    OvRegistryInfo info;
+    registry.GetComponent(componentName, info);
+    std::string path(info.GetLocalPath().view());
 
-  Std_List<V2L_Node*> nodes;
-  V2L_Input input;
-  V2L_Loader loader;
-  const OvPurgeOnExit purge(loader);
-  path += ".i";
-  // The file read is the one beside the registered path: inside the root too.
-  if (!OvRegistry::Default().Contains(path) || !input.open(Std_CString(path.c_str()))) return nullptr;
-  const int read = loader.read(input, &nodes, nullptr);
-  input.closeAll();
-  if (read != V2L_Loader::success || nodes.empty()) return nullptr;
-  const V2L_Node* last = nullptr;
-  for (const V2L_Node* node : nodes) last = node;
-  return factory->createComponent(*last);
+    Std_List<V2L_Node*> nodes;
+    V2L_Input input;
+    V2L_Loader loader;
+    loader.setDiagnostics(&load().diagnostics());
+    const OvPurgeOnExit purge(loader);
+    path += ".i";
+    // The file read is the one beside the registered path: inside the root too.
+    if (!load().registry().Contains(path) || !input.open(Std_CString(path.c_str()))) return nullptr;
+    const LoadContext::FileScope file(load(), path);
+    const int read = loader.read(input, &nodes, nullptr);
+    input.closeAll();
+    if (read != V2L_Loader::success || nodes.empty()) return nullptr;
+    const V2L_Node* last = nullptr;
+    for (const V2L_Node* node : nodes) last = node;
+    return ComponentFactory::createComponent(load(), *last);
+  });
 }
 
 int OvVrmlComponentLoader::isComponentFile(const RWCString& fileName) const {
@@ -133,11 +135,11 @@ int OvVrmlComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
 int OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
   OvFileSet files;
   saveComponent(files.stage(fileName.view(), role("the component file of", saved)), saved, fileName + ".i");
-  return ovCommitSave(files, diagnosticSink());
+  return ovCommitSave(files, diagnostics());
 }
 
 int OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
-  return ovSaveToDescriptor(fd, fileName.view(), diagnosticSink(),
+  return ovSaveToDescriptor(fd, fileName.view(), diagnostics(),
                             [&](ovofstream& stream) { saveComponent(stream, saved, fileName + ".i"); });
 }
 
@@ -166,18 +168,18 @@ int OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& 
   implementation << fileBanner << ovcp::endl;
   implementation << ovcp::exproto << saved;
   implementation << ovcp::endl << ovvrmlcomponent::protoName(saved) << " { }" << ovcp::endl;
-  return companions.finish(diagnosticSink());
+  return companions.finish(diagnostics());
 }
 
 int OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
-  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnosticSink(),
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(),
                             [&](ovofstream& stream) { saveComponentAsVrml(stream, saved); });
 }
 
 int OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
   OvFileSet files;
   saveComponentAsVrml(files.stage(fileName.view(), role("the exported component", saved)), saved);
-  return ovCommitSave(files, diagnosticSink());
+  return ovCommitSave(files, diagnostics());
 }
 
 int OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
@@ -195,7 +197,7 @@ int OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvCompo
 int OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
   OvFileSet files;
   saveComponentGeometry(files.stage(fileName.view(), role("the geometry file of", saved)), saved);
-  return ovCommitSave(files, diagnosticSink());
+  return ovCommitSave(files, diagnostics());
 }
 
 int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvComponent& saved) {

@@ -31,7 +31,6 @@
 
 #include "componentloaders/OvComponentLoader.h"
 #include "componentloaders/OvVrmlFileText.h"
-#include "diag/Diagnostics.h"
 
 class ovofstream;
 
@@ -76,14 +75,6 @@ public:
   // "version " (any case) up to the next comma; "No Version Specified"
   // without the marker.
   virtual RWCString stripVersion(const RWCString& text);
-
-  // Where the saves report what failed; the console by default. The sink
-  // must outlive the saves.
-  void setDiagnosticSink(DiagnosticSink& sink) { sink_ = &sink; }
-  DiagnosticSink& diagnosticSink() const { return *sink_; }
-
-private:
-  DiagnosticSink* sink_ = &ConsoleSink::instance();
 };
 
 }  // namespace ovvrml

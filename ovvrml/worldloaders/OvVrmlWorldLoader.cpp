@@ -129,11 +129,11 @@ int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
 int OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
   OvFileSet files;
   saveWorld(files.stage(fileName.view(), "the world file"));
-  return ovCommitSave(files, diagnosticSink());
+  return ovCommitSave(files, diagnostics());
 }
 
 int OvVrmlWorldLoader::saveWorld(const int& fd) {
-  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnosticSink(), [&](ovofstream& out) { saveWorld(out); });
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(), [&](ovofstream& out) { saveWorld(out); });
 }
 
 int OvVrmlWorldLoader::saveWorld(ovofstream& out) {
@@ -143,17 +143,17 @@ int OvVrmlWorldLoader::saveWorld(ovofstream& out) {
   writeComponents(out);
   writeWorld(out);
   writeRoutes(out);
-  return companions.finish(diagnosticSink());
+  return companions.finish(diagnostics());
 }
 
 int OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
   OvFileSet files;
   saveWorldAsVrml(files.stage(fileName.view(), "the world file"), flavor);
-  return ovCommitSave(files, diagnosticSink());
+  return ovCommitSave(files, diagnostics());
 }
 
 int OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
-  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnosticSink(),
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(),
                             [&](ovofstream& out) { saveWorldAsVrml(out, flavor); });
 }
 
@@ -165,7 +165,7 @@ int OvVrmlWorldLoader::saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor) {
   writeVrmlTimer(out);
   writeVrmlWorld(out, flavor);
   writeRoutes(out);
-  return companions.finish(diagnosticSink());
+  return companions.finish(diagnostics());
 }
 
 ovofstream& OvVrmlWorldLoader::writeHeader(ovofstream& out) {
@@ -272,13 +272,10 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
   while (const OvNavigationPath* path = files ? paths++ : nullptr) {
     const std::string name = worldName + "_" + path->getName().str() + ".wrl";
     if (!staysInFolder(name)) {
-      Diagnostic warning;
-      warning.severity = Severity::warning;
-      warning.code = "write.path-name-leaves-folder";
-      warning.file = name;
-      warning.message = "Navigation path file not written, its name leaves the folder";
-      warning.text = "    ====> " + warning.message + ": " + ovvrmltext::quoted(name) + "\n";
-      diagnosticSink().report(warning);
+      const std::string message =
+          "Navigation path file not written, its name leaves the folder: " + ovvrmltext::quoted(name);
+      diagnostics().report({Severity::warning, "write.path-file-name", (folder / name).string(), 0, 0, message,
+                            "    ====> " + message + "\n", Channel::error});
       continue;
     }
     ovofstream& file = files->stage((folder.empty() ? fs::path(name) : folder / name).string(),
@@ -322,20 +319,24 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   ComponentFactory::init(db, nullptr);
-  const ComponentFactory::GeometryScope geometry(*ComponentFactory::getFactory());
+  FactoryContext context(db, diagnostics(), registry());
+  const LoadContext::FileScope file(context, fileName.str());
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
   V2L_Input input;
   V2L_Loader loader;
+  loader.setDiagnostics(&context.diagnostics());
   const OvPurgeOnExit purge(loader);
   if (!input.open(Std_CString(fileName.data()))) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
   Group scene;
-  scene = SceneBuilder::createScene(nodes, routes, db);
+  scene = SceneBuilder::createScene(context, nodes, routes);
   db->getComponentSceneRoot()->addChild(scene.soNode());
-  return 1;
+  // Content the load could not build (a component whose geometry the
+  // registry does not know) has been reported: the world is not whole.
+  return context.count(Severity::error) == 0 ? 1 : 0;
 }
 
 }  // namespace ovvrml

@@ -38,7 +38,6 @@
 // external databases, world bounds and the ambient light of the
 // environment.
 
-#include "diag/Diagnostics.h"
 #include "worldloaders/OvWorldLoader.h"
 
 class ovofstream;
@@ -72,11 +71,6 @@ public:
   int saveWorld(ovofstream& out);
   int saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor);
 
-  // Where the saves report what failed; the console by default. The sink
-  // must outlive the saves.
-  void setDiagnosticSink(DiagnosticSink& sink) { sink_ = &sink; }
-  DiagnosticSink& diagnosticSink() const { return *sink_; }
-
 private:
   ovofstream& writeHeader(ovofstream& out);
   ovofstream& writeComponents(ovofstream& out);
@@ -85,8 +79,6 @@ private:
   ovofstream& writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor);
   ovofstream& writeVrmlTimer(ovofstream& out);
   ovofstream& writeRoutes(ovofstream& out);
-
-  DiagnosticSink* sink_ = &ConsoleSink::instance();
 };
 
 }  // namespace ovvrml

@@ -65,8 +65,8 @@ public:
     loadKeywordWorld("lobby.wld");
     db.setWorldName("w");
     sofa = db.getComponent("sofa1");
-    components.setDiagnosticSink(sink);
-    worlds.setDiagnosticSink(sink);
+    components.setDiagnostics(sink);
+    worlds.setDiagnostics(sink);
   }
   std::string at(const std::string& name) const { return (out / name).string(); }
 

@@ -56,9 +56,10 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
   OvComponentDB& db = session.db();
   OvVrmlWorldLoader worlds(&db, ".wrl");
   OvVrmlComponentLoader components(&db, ".beh", ".cmp");
+  worlds.setDiagnostics(session.sink());
+  components.setDiagnostics(session.sink());
   // Every file of the conversion goes in place with the others, or none.
   OvFileSet files;
-  const ConsoleToStderr console;
   ovofstream& world = files.stage(out.string(), "the world file");
   if (flavor == Flavor::toolset) {
     worlds.saveWorld(world);

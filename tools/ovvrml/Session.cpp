@@ -141,17 +141,17 @@ std::string_view fileKindName(FileKind kind) {
   return "file of unknown kind";
 }
 
-ConsoleToStderr::ConsoleToStderr() : saved_(std::cout.rdbuf(std::cerr.rdbuf())) {}
-ConsoleToStderr::~ConsoleToStderr() {
-  std::cout.flush();
-  std::cout.rdbuf(saved_);
+void ProgramSink::report(const ovvrml::Diagnostic& diagnostic) {
+  reports_.push_back(diagnostic);
+  if (!shown_) return;
+  const std::string text = ovvrml::consoleText(diagnostic);
+  if (!text.empty()) std::cerr << text << std::flush;
 }
 
-ConsoleCapture::ConsoleCapture()
-    : savedOut_(std::cout.rdbuf(text_.rdbuf())), savedErr_(std::cerr.rdbuf(text_.rdbuf())) {}
-ConsoleCapture::~ConsoleCapture() {
-  std::cout.rdbuf(savedOut_);
-  std::cerr.rdbuf(savedErr_);
+std::size_t ProgramSink::errors() const {
+  return static_cast<std::size_t>(std::count_if(reports_.begin(), reports_.end(), [](const ovvrml::Diagnostic& d) {
+    return d.severity == ovvrml::Severity::error;
+  }));
 }
 
 ProgressLine::ProgressLine(const fs::path& file, bool enabled) {
@@ -201,7 +201,7 @@ std::string Session::useRegistryFor(const fs::path& input) {
       root = folder.parent_path().empty() ? std::string(".") : folder.parent_path().string();
     }
   }
-  OvRegistryLoader::SetRoot(root);
+  registry_ = OvRegistry(root);
   return root;
 }
 
@@ -217,20 +217,18 @@ bool Session::loadWorld(const fs::path& file) {
   }
   useRegistryFor(file);
   int loaded = 0;
-  std::string thrown;
   {
-    const ConsoleToStderr console;
     const ProgressLine progress(file, !options_.quiet);
     const RWCString name(file.string());
     if (kind == FileKind::vrmlWorld) {
       OvVrmlWorldLoader loader(&db_, ".wrl");
-      try {
-        loaded = loader.loadWorldFile(name);
-      } catch (const char* message) {
-        thrown = message;
-      }
+      loader.setDiagnostics(sink_);
+      loader.setRegistry(registry_);
+      loaded = loader.loadWorldFile(name);
     } else {
       OvWorldLoader loader(&db_, ".wld");
+      loader.setDiagnostics(sink_);
+      loader.setRegistry(registry_);
       loaded = loader.loadWorldFile(name);
       RWCString worldName, version;
       if (loaded && db_.getWorldName().isNull() && KeywordWorldIdentity().read(file, worldName, version)) {
@@ -238,10 +236,6 @@ bool Session::loadWorld(const fs::path& file) {
         db_.setWorldVersion(version);
       }
     }
-  }
-  if (!thrown.empty()) {
-    error(shown(file) + ": " + thrown + " (registry: " + OvRegistryLoader::GetRoot() + ")");
-    return false;
   }
   if (!loaded) {
     error(shown(file) + ": the world could not be loaded");
