@@ -43,6 +43,7 @@ class OvRoute;
 class OvViewpoint;
 class SbRotation;
 class SbVec3f;
+class SoVRMLBackground;
 class SoVRMLFog;
 class SoVRMLLight;
 
@@ -137,6 +138,7 @@ std::ostream& operator<<(std::ostream& out, const OvViewpoint& viewpoint);
 std::ostream& operator<<(std::ostream& out, const OvProximitySensor& sensor);
 std::ostream& operator<<(std::ostream& out, const OvRoute& route);
 std::ostream& operator<<(std::ostream& out, const SoVRMLFog& fog);
+std::ostream& operator<<(std::ostream& out, const SoVRMLBackground& background);
 std::ostream& operator<<(std::ostream& out, const SoVRMLLight& light);
 std::ostream& operator<<(std::ostream& out, const SbVec3f& vector);
 
