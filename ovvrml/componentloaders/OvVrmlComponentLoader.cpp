@@ -13,6 +13,7 @@
 #include "vrmltext/OvVrmlDeclarations.h"
 #include "vrmltext/OvVrmlStreamState.h"
 
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -201,6 +202,7 @@ int OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, cons
 }
 
 int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvComponent& saved) {
+  ovVrmlStreamState(stream).folder = std::filesystem::path(stream.target()).parent_path().string();
   stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
   writeLines(stream, partInterface);
