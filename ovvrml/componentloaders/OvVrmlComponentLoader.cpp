@@ -12,6 +12,7 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvVrmlDeclarations.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlWriters.h"
 
 #include <filesystem>
 #include <string_view>
@@ -146,6 +147,7 @@ int OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved
 
 int OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
                                          const RWCString& implementationFileName) {
+  const OvVrmlWritersOn writers(stream);
   OvCompanionFiles companions(stream);
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, true);
   stream << "#VRML V2.0 utf8 #Orvane Component" << ovcp::endl << ovcp::endl;
@@ -163,6 +165,7 @@ int OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& 
   }
   ovofstream& implementation =
       companions.files().stage(implementationFileName.view(), role("the implementation file of", saved));
+  implementation.setWriters(stream.writers());
   ovVrmlStreamState(implementation).componentFile =
       componentFile.empty() ? ovvrmlcomponent::componentFileName(saved) : std::string(componentFile);
   implementation << "#VRML V2.0 utf8 #Orvane Implementation" << ovcp::endl << ovcp::endl;
@@ -184,6 +187,7 @@ int OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const 
 }
 
 int OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
+  const OvVrmlWritersOn writers(stream);
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, false);
   stream << "#VRML V2.0 utf8 #Ov Component" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -202,6 +206,7 @@ int OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, cons
 }
 
 int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvComponent& saved) {
+  const OvVrmlWritersOn writers(stream);
   ovVrmlStreamState(stream).folder = std::filesystem::path(stream.target()).parent_path().string();
   stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -211,6 +216,8 @@ int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvCom
   stream << ovcp::geometry << saved;
   return stream.flush() ? 1 : 0;
 }
+
+const ovofstream::WriterTable& OvVrmlComponentLoader::vrmlWriters() { return ovVrmlWriters(); }
 
 RWCString OvVrmlComponentLoader::stripVersion(const RWCString& text) {
   static constexpr std::string_view marker = "version ";

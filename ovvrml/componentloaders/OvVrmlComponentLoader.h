@@ -31,8 +31,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 #include "componentloaders/OvVrmlFileText.h"
-
-class ovofstream;
+#include "ovcp/ovofstream.h"
 
 namespace ovvrml {
 
@@ -75,6 +74,14 @@ public:
   // "version " (any case) up to the next comma; "No Version Specified"
   // without the marker.
   virtual RWCString stripVersion(const RWCString& text);
+
+  // The VRML text of components, behaviors and navigation paths for each
+  // ovofstream mode: the writers every save of the VRML loaders attaches
+  // to the streams it writes (a stream whose owner attached writers of its
+  // own keeps them). A program that writes these items to a stream of its
+  // own attaches them (stream.setWriters(vrmlWriters())) or makes them the
+  // process-wide default (ovofstream::setDefaultWriters(vrmlWriters())).
+  static const ovofstream::WriterTable& vrmlWriters();
 };
 
 }  // namespace ovvrml

@@ -16,6 +16,7 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvSceneText.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlWriters.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
@@ -153,6 +154,7 @@ int OvVrmlWorldLoader::saveWorld(const int& fd) {
 }
 
 int OvVrmlWorldLoader::saveWorld(ovofstream& out) {
+  const OvVrmlWritersOn writers(out);
   OvCompanionFiles companions(out);
   const Writing writing(writing_, out.target());
   ovVrmlStreamState(out).folder = folderOf(out.target());
@@ -175,6 +177,7 @@ int OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
 }
 
 int OvVrmlWorldLoader::saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor) {
+  const OvVrmlWritersOn writers(out);
   OvCompanionFiles companions(out);
   const Writing writing(writing_, out.target());
   ovVrmlStreamState(out).folder = folderOf(out.target());
@@ -324,6 +327,7 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
     }
     ovofstream& file = files->stage((folder.empty() ? fs::path(name) : folder / name).string(),
                                     "the navigation-path file of " + path->getName().str());
+    file.setWriters(out.writers());
     file << "#VRML V2.0 utf8 #Orvane Navigation Path" << ovcp::endl << ovcp::endl;
     writeWorldInfo(file, path->getName().view(), "version 1.0");
     file << reference << *path << ovcp::endl;

@@ -57,21 +57,18 @@ private:
   std::array<char, 8192> buffer_{};
 };
 
-struct Writers {
-  std::array<ovofstream::ComponentWriter, ovofstream::modeCount> component{};
-  std::array<ovofstream::BehaviorWriter, ovofstream::modeCount> behavior{};
-  std::array<ovofstream::NavigationPathWriter, ovofstream::modeCount> path{};
-};
-
-Writers& writers() {
-  static Writers w;
-  return w;
+ovofstream::WriterTable& defaults() {
+  static ovofstream::WriterTable table;
+  return table;
 }
 
 bool validMode(ovofstream::Mode_t mode) { return mode >= 0 && mode < ovofstream::modeCount; }
 
-template <class Writer, class Item>
-ovofstream& dispatch(ovofstream& out, Writer writer, const Item& item) {
+// The writer of out's mode in the column of its table for the item's kind.
+template <class Item, class Writer, std::size_t N>
+ovofstream& dispatch(ovofstream& out, const std::array<Writer, N>& column, const Item& item) {
+  const ovofstream::Mode_t mode = out.getMode();
+  const Writer writer = validMode(mode) ? column[mode] : nullptr;
   if (writer) {
     writer(out, item);
   } else {
@@ -136,23 +133,26 @@ void ovofstream::close() {
   if (!own_->commit()) setstate(std::ios::failbit);
 }
 
+void ovofstream::setDefaultWriters(const WriterTable& table) { defaults() = table; }
+const ovofstream::WriterTable& ovofstream::defaultWriters() { return defaults(); }
+
 void ovofstream::setComponentWriter(Mode_t mode, ComponentWriter writer) {
-  if (validMode(mode)) writers().component[mode] = writer;
+  if (validMode(mode)) defaults().component[mode] = writer;
 }
 void ovofstream::setBehaviorWriter(Mode_t mode, BehaviorWriter writer) {
-  if (validMode(mode)) writers().behavior[mode] = writer;
+  if (validMode(mode)) defaults().behavior[mode] = writer;
 }
 void ovofstream::setNavigationPathWriter(Mode_t mode, NavigationPathWriter writer) {
-  if (validMode(mode)) writers().path[mode] = writer;
+  if (validMode(mode)) defaults().path[mode] = writer;
 }
 ovofstream::ComponentWriter ovofstream::getComponentWriter(Mode_t mode) {
-  return validMode(mode) ? writers().component[mode] : nullptr;
+  return validMode(mode) ? defaults().component[mode] : nullptr;
 }
 ovofstream::BehaviorWriter ovofstream::getBehaviorWriter(Mode_t mode) {
-  return validMode(mode) ? writers().behavior[mode] : nullptr;
+  return validMode(mode) ? defaults().behavior[mode] : nullptr;
 }
 ovofstream::NavigationPathWriter ovofstream::getNavigationPathWriter(Mode_t mode) {
-  return validMode(mode) ? writers().path[mode] : nullptr;
+  return validMode(mode) ? defaults().path[mode] : nullptr;
 }
 
 namespace {
@@ -198,11 +198,11 @@ ovofstream& operator<<(ovofstream& out, const std::string& text) {
 }
 
 ovofstream& operator<<(ovofstream& out, const OvComponent& component) {
-  return dispatch(out, ovofstream::getComponentWriter(out.getMode()), component);
+  return dispatch(out, out.writers().component, component);
 }
 ovofstream& operator<<(ovofstream& out, const OvBehavior& behavior) {
-  return dispatch(out, ovofstream::getBehaviorWriter(out.getMode()), behavior);
+  return dispatch(out, out.writers().behavior, behavior);
 }
 ovofstream& operator<<(ovofstream& out, const OvNavigationPath& path) {
-  return dispatch(out, ovofstream::getNavigationPathWriter(out.getMode()), path);
+  return dispatch(out, out.writers().path, path);
 }

@@ -18,9 +18,13 @@
 //   endl                        one newline (no mode)
 //
 // The text of each mode belongs to the library that writes component and
-// world files: it registers one writer function per mode and item kind
-// (setComponentWriter, ...). Writing an item in a mode that has no writer,
-// or before any mode was selected, writes nothing and sets failbit.
+// world files: it gives a table of writer functions, one per mode and item
+// kind (WriterTable). A stream writes items with the table attached to it
+// (setWriters), else with the process-wide default (setDefaultWriters,
+// setComponentWriter, ...), which is empty until a caller fills it: nothing
+// is registered behind the caller's back. Writing an item in a mode that
+// has no writer, or before any mode was selected, writes nothing and sets
+// failbit.
 //
 // The plain ostream operators at the end write VRML97 text: a Viewpoint, a
 // ProximitySensor, a ROUTE statement, a Fog, a light and a vector ("x y z").
@@ -29,7 +33,9 @@
 
 #include "rw/RWCString.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -57,6 +63,13 @@ public:
   using ComponentWriter = void (*)(ovofstream& out, const OvComponent& component);
   using BehaviorWriter = void (*)(ovofstream& out, const OvBehavior& behavior);
   using NavigationPathWriter = void (*)(ovofstream& out, const OvNavigationPath& path);
+
+  // One writer per mode and item kind; a null entry has none.
+  struct WriterTable {
+    std::array<ComponentWriter, modeCount> component{};
+    std::array<BehaviorWriter, modeCount> behavior{};
+    std::array<NavigationPathWriter, modeCount> path{};
+  };
 
   // Writes the file whole at close (see above); a file that cannot be
   // written gives a stream in a failed state.
@@ -89,7 +102,19 @@ public:
   Mode_t getMode() const { return mode_; }
   void setMode(Mode_t mode) { mode_ = mode; }
 
-  // The writers for one mode; null removes one. Process-wide.
+  // This stream's writers (a copy of table), in place of the default.
+  void setWriters(const WriterTable& table) { writers_ = table; }
+  // Back to the process-wide default.
+  void clearWriters() { writers_.reset(); }
+  bool hasOwnWriters() const { return writers_.has_value(); }
+  // The table this stream writes items with: its own, else the default.
+  const WriterTable& writers() const { return writers_ ? *writers_ : defaultWriters(); }
+
+  // The process-wide default, for streams without writers of their own;
+  // empty until set.
+  static void setDefaultWriters(const WriterTable& table);
+  static const WriterTable& defaultWriters();
+  // One writer of the default; null removes one.
   static void setComponentWriter(Mode_t mode, ComponentWriter writer);
   static void setBehaviorWriter(Mode_t mode, BehaviorWriter writer);
   static void setNavigationPathWriter(Mode_t mode, NavigationPathWriter writer);
@@ -110,6 +135,7 @@ private:
   std::string target_;
   bool closed_ = false;
   Mode_t mode_ = noMode;
+  std::optional<WriterTable> writers_;
 };
 
 // Manipulators, in a namespace of their own so that they never meet an

@@ -158,6 +158,46 @@ TEST_F(FileText, DescriptorAndStreamFormsWriteWhatTheNamedFormWrites) {
   EXPECT_EQ(readFile(out / "exported-stream.wrl"), readFile(out / "exported.wrl"));
 }
 
+// The library registers no writers for the whole process: a stream of the
+// caller's with none attached writes no component. The saves attach the
+// VRML writers to the streams they write, companions included, and leave a
+// stream's own choice as it was; writers a caller attached are the ones used.
+TEST_F(FileText, SavesAttachTheVrmlWritersAndKeepTheStreamsOwn) {
+  OvComponent* c = chair();
+  EXPECT_EQ(ovofstream::getComponentWriter(ovofstream::proto), nullptr) << "nothing registered at load time";
+  {
+    ovofstream bare(RWCString((out / "bare.wrl").string()));
+    bare << ovcp::proto << *c;
+    EXPECT_FALSE(bare);
+  }
+  EXPECT_FALSE(fs::exists(out / "bare.wrl"));
+
+  ASSERT_EQ(components.saveComponent(RWCString((out / "named.wrl").string()), *c), 1);
+  {
+    fs::create_directories(out / "stream");
+    ovofstream stream(RWCString((out / "stream" / "named.wrl").string()));
+    EXPECT_EQ(components.saveComponent(stream, *c, RWCString((out / "stream" / "named.wrl.i").string())), 1);
+    EXPECT_FALSE(stream.hasOwnWriters()) << "the save's writers go with it";
+  }
+  EXPECT_EQ(readFile(out / "stream" / "named.wrl"), readFile(out / "named.wrl"));
+  EXPECT_EQ(readFile(out / "stream" / "named.wrl.i"), readFile(out / "named.wrl.i"));
+
+  ovofstream::WriterTable own = OvVrmlComponentLoader::vrmlWriters();
+  own.component[ovofstream::exproto] = [](ovofstream& stream, const OvComponent& item) {
+    stream << "MINE " << item.getComponentName();
+  };
+  {
+    fs::create_directories(out / "own");
+    ovofstream stream(RWCString((out / "own" / "named.wrl").string()));
+    stream.setWriters(own);
+    EXPECT_EQ(components.saveComponent(stream, *c, RWCString((out / "own" / "named.wrl.i").string())), 1);
+    EXPECT_TRUE(stream.hasOwnWriters());
+  }
+  EXPECT_EQ(readFile(out / "own" / "named.wrl"), readFile(out / "named.wrl")) << "proto is the library's";
+  EXPECT_THAT(readFile(out / "own" / "named.wrl.i"), HasSubstr("\nMINE Chair\nChair { }\n"))
+      << "the implementation file writes with its component file's writers";
+}
+
 TEST_F(FileText, ExportedComponentDeclaresTheGenericComponentInterface) {
   OvComponent* c = chair();
   components.saveComponentAsVrml(RWCString((out / "Chair.wrl").string()), *c);
