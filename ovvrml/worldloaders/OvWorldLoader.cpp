@@ -105,7 +105,7 @@ int OvWorldLoader::isWorldFile(const RWCString& fileName) const {
   return ovHasExtension(fileName.view(), extension.view()) ? 1 : 0;
 }
 
-void OvWorldLoader::saveWorld(const RWCString& /*fileName*/) {}
+int OvWorldLoader::saveWorld(const RWCString& /*fileName*/) { return 0; }
 
 int OvWorldLoader::findWorldDefBlock(std::ifstream& in) {
   return OvKeywordScanner(in).findKeyword(worldBlockKeywords, WorldBlockToken_t::World);

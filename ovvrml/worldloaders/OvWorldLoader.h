@@ -61,8 +61,8 @@ public:
   // 1 when the name ends in the extension (any case) with something before
   // it; the file is not looked at.
   virtual int isWorldFile(const RWCString& fileName) const;
-  // Keyword world files are not written: does nothing.
-  virtual void saveWorld(const RWCString& fileName);
+  // Keyword world files are not written: writes nothing and gives 0.
+  virtual int saveWorld(const RWCString& fileName);
 
   // Where this loader's loads report (the console until set); its
   // component loader reports there too. The sink must outlive the loads.

@@ -74,3 +74,33 @@ INSTANTIATE_TEST_SUITE_P(Program, Check, ::testing::ValuesIn(checkCases),
 
 }  // namespace
 }  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// Keyword files with classic Mac OS line ends (a carriage return alone) read
+// as their lines: a world says what its newline form says, and an error
+// names the same line.
+TEST_F(Program, KeywordFilesWithCarriageReturnLineEndsReadAsLines) {
+  const auto asMac = [&](const fs::path& from, const std::string& name) {
+    std::string text = readText(from);
+    for (char& c : text)
+      if (c == '\n') c = '\r';
+    std::ofstream(work / name, std::ios::binary) << text;
+    return name;
+  };
+  const std::string reg = registry().string();
+  const Outcome original = run({"info", "--accept-behaviors", example("lobby.wld"), "--registry", reg});
+  ASSERT_EQ(original.status, 0) << original.err;
+  const Outcome mac =
+      run({"info", "--accept-behaviors", asMac(examples() / "lobby.wld", "lobby.wld"), "--registry", reg});
+  EXPECT_EQ(mac.status, 0) << mac.err;
+  EXPECT_EQ(mac.out, original.out);
+  const Outcome broken = run({"check", asMac(fixtures() / "broken.wld", "broken.wld")});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out, "broken.wld: failed (keyword world)\n");
+  EXPECT_EQ(broken.err, "broken.wld:7: error: unexpected \"Sunlight\"\n");
+}
+
+}  // namespace
+}  // namespace tooltest

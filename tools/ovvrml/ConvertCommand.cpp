@@ -8,6 +8,10 @@
 //   each type beside it; ovextensions.wrl and the geometry files in the
 //   folder above, where the written references look for them. Those two
 //   are shared by every world of that folder and written only when missing.
+//
+// All of them are put in place together when every one is whole; a file
+// that fails, or outputs that would overwrite each other, leave every file
+// as it was (exit 1, naming the file and the reason).
 
 #include "Commands.h"
 #include "Extensions.h"
@@ -15,10 +19,11 @@
 
 #include "componentloaders/OvVrmlComponentLoader.h"
 #include "ovcp/OvComponent.h"
+#include "ovcp/OvFileSet.h"
+#include "ovcp/ovofstream.h"
 #include "vrmltext/OvComponentText.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -38,25 +43,6 @@ std::map<std::string, const OvComponent*> componentTypes(const OvComponentDB& db
   return types;
 }
 
-bool writeText(const fs::path& file, std::string_view text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
-// Files that do not exist after writing them: the writers report nothing.
-bool allWritten(const std::vector<fs::path>& files) {
-  bool ok = true;
-  for (const fs::path& file : files) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
-      Session::error(shown(file) + ": could not be written");
-      ok = false;
-    }
-  }
-  return ok;
-}
-
 int convert(Session& session, const fs::path& in, const fs::path& out, Flavor flavor) {
   if (!session.loadWorld(in)) return exitFailure;
   std::error_code error;
@@ -72,33 +58,35 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
   OvVrmlComponentLoader components(&db, ".beh", ".cmp");
   worlds.setDiagnostics(session.sink());
   components.setDiagnostics(session.sink());
-  std::vector<fs::path> written{out};
+  // Every file of the conversion goes in place with the others, or none.
+  OvFileSet files;
+  ovofstream& world = files.stage(out.string(), "the world file");
   if (flavor == Flavor::toolset) {
-    worlds.saveWorld(RWCString(out.string()));
+    worlds.saveWorld(world);
     for (const auto& [fileName, component] : componentTypes(db)) {
-      components.saveComponent(RWCString((folder / fileName).string()), *component);
-      written.push_back(folder / fileName);
-      written.push_back(folder / (fileName + ".i"));
+      const std::string file = (folder / fileName).string();
+      components.saveComponent(files.stage(file, "the component file of " + typeName(*component)), *component,
+                               RWCString(file + ".i"));
     }
-    return allWritten(written) ? exitSuccess : exitFailure;
+  } else {
+    worlds.saveWorldAsVrml(world, flavor == Flavor::msvrml ? OvVrmlWorldLoader::msvrml : OvVrmlWorldLoader::vrml);
+    const fs::path shared = folder / "..";
+    for (const auto& [fileName, component] : componentTypes(db)) {
+      components.saveComponentAsVrml(
+          files.stage((folder / fileName).string(), "the exported component " + typeName(*component)), *component);
+      const std::string geometry = ovvrmlcomponent::geometryUrl(*component);
+      if (geometry.empty() || fs::exists(shared / geometry, error)) continue;
+      components.saveComponentGeometry(
+          files.stage((shared / geometry).string(), "the geometry file of " + typeName(*component)), *component);
+    }
+    if (!fs::exists(shared / "ovextensions.wrl", error))
+      files.stageText((shared / "ovextensions.wrl").string(), ovextensionsText(), "ovextensions.wrl");
   }
-
-  worlds.saveWorldAsVrml(RWCString(out.string()),
-                         flavor == Flavor::msvrml ? OvVrmlWorldLoader::msvrml : OvVrmlWorldLoader::vrml);
-  const fs::path shared = folder / "..";
-  for (const auto& [fileName, component] : componentTypes(db)) {
-    components.saveComponentAsVrml(RWCString((folder / fileName).string()), *component);
-    written.push_back(folder / fileName);
-    const std::string geometry = ovvrmlcomponent::geometryUrl(*component);
-    if (geometry.empty() || fs::exists(shared / geometry, error)) continue;
-    components.saveComponentGeometry(RWCString((shared / geometry).string()), *component);
-    written.push_back(shared / geometry);
+  if (!files.commit()) {
+    Session::error(shown(files.failure().file) + ": " + files.failure().reason);
+    return exitFailure;
   }
-  if (!fs::exists(shared / "ovextensions.wrl", error)) {
-    writeText(shared / "ovextensions.wrl", ovextensionsText());
-    written.push_back(shared / "ovextensions.wrl");
-  }
-  return allWritten(written) ? exitSuccess : exitFailure;
+  return exitSuccess;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
@@ -241,6 +242,11 @@ bool Session::loadWorld(const fs::path& file) {
     return false;
   }
   return true;
+}
+
+std::string typeName(const OvComponent& component) {
+  const char* type = component.getComponentName();
+  return type && *type ? type : "a component";
 }
 
 void Session::error(std::string_view message) { std::cerr << "ovvrml: " << message << std::endl; }

@@ -103,3 +103,6 @@ private:
 
 // The path as the user wrote it, for messages.
 inline std::string shown(const fs::path& path) { return path.string(); }
+
+// A component's type name ("Chair"), for messages.
+std::string typeName(const OvComponent& component);

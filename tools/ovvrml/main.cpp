@@ -8,6 +8,7 @@
 #include "ovcp/OvPlatform.h"
 #include "ovvrml/version.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string_view>
@@ -35,6 +36,10 @@ std::string_view unknownCommand(const CLI::App& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file size limit fails (EFBIG) instead of ending the
+  // program: the program then says which file and leaves the earlier
+  // outputs as they were.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Loads, inspects, converts, checks and draws VRML 2.0 and keyword worlds and components.",
                "ovvrml"};
   app.set_version_flag("--version", "ovvrml " OVVRML_VERSION_STRING);
