@@ -156,10 +156,15 @@ public:
   // The first path of that name, or null.
   const OvNavigationPath* getNavigationPath(const RWCString& name) const;
 
-  // The world. The background colour starts black; the bounds are unset
-  // (getWorldBounds gives 0) until setWorldBounds.
-  void setBackgroundColor(const SbColor& color) { backgroundColor_ = color; }
+  // The world. The background colour starts black (hasBackgroundColor
+  // gives 0 until setBackgroundColor); the bounds are unset (getWorldBounds
+  // gives 0) until setWorldBounds.
+  void setBackgroundColor(const SbColor& color) {
+    backgroundColor_ = color;
+    hasBackgroundColor_ = true;
+  }
   const SbColor& getBackgroundColor() const { return backgroundColor_; }
+  int hasBackgroundColor() const { return hasBackgroundColor_ ? 1 : 0; }
   void setWorldBounds(const SbVec3f& min, const SbVec3f& max);
   int getWorldBounds(SbVec3f& min, SbVec3f& max) const;
   void setWorldName(const RWCString& name) { worldName_ = name; }
@@ -226,6 +231,7 @@ private:
   std::vector<std::unique_ptr<OvProximitySensor>> proximitySensors_;
   std::vector<OvNavigationPath> navigationPaths_;
   SbColor backgroundColor_{0.0f, 0.0f, 0.0f};
+  bool hasBackgroundColor_ = false;
   bool hasBounds_ = false;
   SbVec3f boundsMin_{0.0f, 0.0f, 0.0f};
   SbVec3f boundsMax_{0.0f, 0.0f, 0.0f};

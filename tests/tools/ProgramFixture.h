@@ -39,17 +39,24 @@ inline std::string firstLine(const fs::path& file) {
   return line;
 }
 
-// The program with args, in folder cwd; its output goes through files so
-// that a large output cannot block it.
-inline Outcome runProgram(const std::vector<std::string>& args, const fs::path& cwd) {
+// The program with args, in folder cwd, reading `input` (or nothing) on
+// its standard input; its output goes through files so that a large output
+// cannot block it.
+inline Outcome runProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& input = {}) {
   const fs::path outFile = cwd / ".stdout";
   const fs::path errFile = cwd / ".stderr";
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    // Temporary files of the program stay in the test's folder.
+    const fs::path tmp = cwd / ".tmp";
+    std::error_code error;
+    fs::create_directories(tmp, error);
+    if (::setenv("TMPDIR", tmp.c_str(), 1) != 0) ::_exit(127);
+    const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     std::vector<char*> argv{const_cast<char*>(OVVRML_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -81,7 +88,16 @@ protected:
     if (!HasFailure()) fs::remove_all(work);
   }
 
-  Outcome run(const std::vector<std::string>& args) const { return runProgram(args, work); }
+  Outcome run(const std::vector<std::string>& args, const fs::path& input = {}) const {
+    return runProgram(args, work, input);
+  }
+  // Writes a file under the test's folder (folders made as needed).
+  fs::path write(const fs::path& name, const std::string& text) const {
+    const fs::path file = work / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
 
   static fs::path examples() { return OVVRML_EXAMPLES_DIR; }
   static fs::path registry() { return examples() / "registry"; }

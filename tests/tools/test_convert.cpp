@@ -5,6 +5,8 @@
 
 #include "ovvrml/VrmlFilesFixture.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,29 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// What `info` says of a world's database and scene: its text without the
+// file's name and kind and what it tells of the file's own text (its
+// prototypes, nodes, Inlines, media, DEF names and where world items sit),
+// which a written world spells its own way.
+std::string databaseAndScene(const std::string& info) {
+  static const std::vector<std::string> fileSections{"file", "kind", "prototypes", "nodes", "inlines",
+                                                     "media", "defNames", "worldItems"};
+  std::istringstream in(info);
+  std::string kept;
+  bool skipping = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != ' ') {
+      const std::string key = line.substr(0, line.find(':'));
+      skipping = std::find(fileSections.begin(), fileSections.end(), key) != fileSections.end();
+    }
+    if (!skipping) kept += line + "\n";
+  }
+  return kept;
+}
+
 // The toolset form: `info` of the written world (with the component files
-// beside it) says what `info` of the original says.
+// beside it) says what `info` of the original says of its database and
+// scene.
 TEST_F(Program, ConvertToolsetFormLoadsAgainAsTheSameWorld) {
   const std::string reg = registry().string();
   const Outcome original = run({"info", "--accept-behaviors", example("gallery.wrl")});
@@ -33,7 +56,8 @@ TEST_F(Program, ConvertToolsetFormLoadsAgainAsTheSameWorld) {
 
   const Outcome again = run({"info", "--accept-behaviors", "toolset/gallery.wrl", "--registry", reg});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, original.out);
+  EXPECT_THAT(original.out, HasSubstr("components:\n  - name: lamp1\n"));
+  EXPECT_EQ(databaseAndScene(again.out), databaseAndScene(original.out));
 }
 
 // A keyword world keeps what a VRML world can carry.

@@ -57,7 +57,7 @@ bool allWritten(const std::vector<fs::path>& files) {
   return ok;
 }
 
-int convert(Session& session, const fs::path& in, const fs::path& out, Flavor flavor) {
+int convert(Session& session, const Input& in, const fs::path& out, Flavor flavor) {
   if (!session.loadWorld(in)) return exitFailure;
   std::error_code error;
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
@@ -107,7 +107,7 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
   struct Arguments {
     std::string in;
     std::string out;
-    Flavor flavor = Flavor::toolset;
+    std::string flavor = "toolset";
   };
   auto args = std::make_shared<Arguments>();
   CLI::App* command = app.add_subcommand(
@@ -115,16 +115,16 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
       "Load a world and write it as a VRML world: in the toolset's form (with the component files of "
       "its types beside it) or for plain VRML browsers (with the exported components, navigation-path "
       "files, geometry files and ovextensions.wrl it refers to)");
-  command->add_option("IN", args->in, "The world file (keyword or VRML)")->required();
+  command->add_option("IN", args->in, "The world file (keyword or VRML); -: standard input")->required();
   command->add_option("OUT", args->out, "The VRML world file to write")->required();
-  const std::map<std::string, Flavor> flavors{
-      {"toolset", Flavor::toolset}, {"vrml", Flavor::vrml}, {"msvrml", Flavor::msvrml}};
-  command->add_option("--flavor", args->flavor, "toolset (default), vrml or msvrml")
-      ->transform(CLI::CheckedTransformer(flavors, CLI::ignore_case));
+  command->add_option("--flavor", args->flavor, "toolset (default), or VRML97 for plain browsers: vrml or msvrml")
+      ->type_name("toolset|vrml|msvrml")
+      ->transform(wordsOnly({"toolset", "vrml", "msvrml"}));
   command->callback([&options, &run, args] {
     run = [&options, args] {
       Session session(options);
-      return convert(session, args->in, args->out, args->flavor);
+      const Flavor flavor = args->flavor == "vrml" ? Flavor::vrml : args->flavor == "msvrml" ? Flavor::msvrml : Flavor::toolset;
+      return convert(session, inputFor(args->in), args->out, flavor);
     };
   });
 }
