@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Program, Status, ::testing::ValuesIn(statusCases),
 // ------------------------------------------------------------------ info
 
 TEST_F(Program, InfoTextAndJsonOfASmallWorld) {
+  // In the test's folder, so that the summary names the file as the fixture does.
+  fs::copy_file(fixtures() / "small.wld", work / "small.wld");
   for (const auto& [flag, expected] : {std::pair{"", "small.info.txt"}, std::pair{"--json", "small.info.json"}}) {
-    std::vector<std::string> args{"info", fixture("small.wld"), "--registry", registry().string()};
+    std::vector<std::string> args{"info", "small.wld", "--registry", registry().string()};
     if (*flag) args.emplace_back(flag);
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -218,7 +218,7 @@ int checkAll(const GlobalOptions& options, const Arguments& args) {
       [&](std::size_t i, const std::optional<std::string>& bytes) {
         std::optional<FileReport> file = bytes ? deserialize(*bytes) : std::nullopt;
         if (!file) file = crashed(inputs[i]);
-        failed = file->failed(report.failOn) || failed;
+        failed = file->failed(report) || failed;
         if (report.json) reports.push_back(std::move(*file));
         else writeText(*file, report, std::cout, std::cerr);
       });

@@ -87,10 +87,11 @@ std::size_t FileReport::count(Severity severity) const {
   return n;
 }
 
-bool FileReport::failed(Severity failOn) const {
+bool FileReport::failed(const CheckOptions& options) const {
   if (!loaded) return true;
-  return std::any_of(diagnostics.begin(), diagnostics.end(),
-                     [failOn](const CountedDiagnostic& d) { return d.diagnostic.severity <= failOn; });
+  return std::any_of(diagnostics.begin(), diagnostics.end(), [&options](const CountedDiagnostic& d) {
+    return d.diagnostic.severity <= options.failOn && reported(d, options);
+  });
 }
 
 std::string serialize(const FileReport& report) {
@@ -128,7 +129,7 @@ bool reported(const CountedDiagnostic& d, const CheckOptions& options) {
 }
 
 void writeText(const FileReport& report, const CheckOptions& options, std::ostream& results, std::ostream& problems) {
-  const bool failed = report.failed(options.failOn);
+  const bool failed = report.failed(options);
   if (failed || !options.quiet) {
     for (const CountedDiagnostic& d : report.diagnostics) {
       if (!reported(d, options)) continue;
@@ -150,7 +151,7 @@ InfoNode jsonReport(const std::vector<FileReport>& reports, const CheckOptions& 
   InfoNode& files = root.add("files", InfoNode::array());
   std::size_t failedFiles = 0, totals[3] = {};
   for (const FileReport& report : reports) {
-    const bool failed = report.failed(options.failOn);
+    const bool failed = report.failed(options);
     failedFiles += failed ? 1 : 0;
     InfoNode& file = files.push(InfoNode::object());
     file.add("file", InfoNode::string(report.file));

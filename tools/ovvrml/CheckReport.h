@@ -15,6 +15,12 @@
 #include <string_view>
 #include <vector>
 
+struct CheckOptions {
+  bool json = false;
+  ovvrml::Severity failOn = ovvrml::Severity::error;
+  bool quiet = false;  // ok files and Coin's warnings and notes are left out
+};
+
 // A diagnostic and how many times a file raised it.
 struct CountedDiagnostic {
   ovvrml::Diagnostic diagnostic;
@@ -31,19 +37,14 @@ struct FileReport {
   // one (severity, code, place and message) before.
   void add(const ovvrml::Diagnostic& diagnostic);
   std::size_t count(ovvrml::Severity severity) const;  // repeats included
-  // Not loaded, or a diagnostic at `failOn` or worse.
-  bool failed(ovvrml::Severity failOn) const;
+  // Not loaded, or a reported diagnostic at options.failOn or worse
+  // (with --quiet, Coin's warnings are not reported and fail nothing).
+  bool failed(const CheckOptions& options) const;
 };
 
 // A report through a pipe (the workers of check -j) and back.
 std::string serialize(const FileReport& report);
 std::optional<FileReport> deserialize(std::string_view bytes);
-
-struct CheckOptions {
-  bool json = false;
-  ovvrml::Severity failOn = ovvrml::Severity::error;
-  bool quiet = false;  // ok files and Coin's warnings and notes are left out
-};
 
 // Whether a diagnostic belongs in the report under `options`.
 bool reported(const CountedDiagnostic& d, const CheckOptions& options);

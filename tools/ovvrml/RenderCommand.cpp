@@ -3,6 +3,7 @@
 // world, drawn offscreen (no display or GPU needed).
 
 #include "Commands.h"
+#include "OutputFormats.h"
 #include "Session.h"
 #include "render/EglOffscreen.h"
 #include "render/Image.h"
@@ -49,7 +50,9 @@ void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& r
   CLI::App* command = app.add_subcommand(
       "render", "Load a world (keyword or VRML) and draw it into a PNG picture, without a display");
   command->add_option("WORLD", args->world, "The world file (keyword or VRML); -: standard input")->required();
-  command->add_option("OUT", args->out, "The PNG file to write")->required();
+  command->add_option("OUT", args->out, "The PNG file to write (.png)")
+      ->required()
+      ->check(writableBy("render", false));
   const std::string largest = std::to_string(ovvrml::render::maxPictureSide);
   command
       ->add_option("--size", args->size,

@@ -7,6 +7,8 @@
 #include "worldloaders/OvVrmlWorldLoader.h"
 #include "worldloaders/OvWorldLoader.h"
 
+#include <Inventor/SoInput.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -276,9 +278,30 @@ bool Session::loadWorld(const Input& input, const OvVrmlWorldLoader::ParsedWorld
   return loaded != 0;
 }
 
+namespace {
+
+// Coin reads the files of Inline nodes as they are built, looking in its
+// search folders: the world's own folder goes first for the load, so that
+// relative Inline URLs start from the world, as VRML says.
+class InlineFolder {
+public:
+  explicit InlineFolder(const fs::path& world) : folder_(world.parent_path().empty() ? "." : world.parent_path().string()) {
+    SoInput::addDirectoryFirst(folder_.c_str());
+  }
+  ~InlineFolder() { SoInput::removeDirectory(folder_.c_str()); }
+  InlineFolder(const InlineFolder&) = delete;
+  InlineFolder& operator=(const InlineFolder&) = delete;
+
+private:
+  std::string folder_;
+};
+
+}  // namespace
+
 bool Session::loadVrml(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
   int loaded = 0;
   {
+    const InlineFolder inlines(input.located());
     const ProgressLine progress(input.path, !options_.quiet);
     OvVrmlWorldLoader loader(&db_, ".wrl");
     loader.setDiagnostics(sink_);
