@@ -143,7 +143,7 @@ TEST_F(Program, CheckJsonReportsEachFileAndTheTotals) {
                    "      \"diagnostics\": [\n"
                    "        {\n"
                    "          \"severity\": \"warning\",\n"
-                   "          \"code\": \"coin.debug\",\n"
+                   "          \"code\": \"coin.texture\",\n"
                    "          \"file\": \"textures.wrl\",\n"
                    "          \"line\": null,\n"
                    "          \"column\": null,\n"

@@ -100,7 +100,7 @@ const EnvironmentCase environmentCases[] = {
       "  background: none\n"}},
     {"VrmlExponentialFog", "w.wrl", "#VRML V2.0 utf8\nFog { fogType \"EXPONENTIAL\" color 0 0 1 }\n",
      {"  fog:\n    type: EXPONENTIAL\n    color: 0 0 1\n    visibility: 0\n"}},
-    {"VrmlBackground", "w.wrl", "#VRML V2.0 utf8\nBackground { groundColor 0.1 0.2 0.3 skyColor 0 0 1 }\n",
+    {"VrmlBackground", "w.wrl", "#VRML V2.0 utf8\nBackground { skyColor 0.1 0.2 0.3 }\n",
      {"  background: 0.1 0.2 0.3\n", "  fog: none\n", "  attenuation: none\n"}},
     {"KeywordHaze", "w.wld", "ENVIRONMENT\n  FOG_TYPE HAZE\n  FOG_VISIBILITY 40\nEND\n",
      {"    type: LINEAR\n", "    visibility: 40\n", "  ambientIntensity: none\n"}},
