@@ -373,20 +373,26 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 }
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
+  V2L_Input input;
+  if (!input.open(Std_CString(fileName.data()))) return 0;
+  return loadWorld(input);
+}
+
+int OvVrmlWorldLoader::loadWorld(V2L_Input& input, const ParsedWorld& parsed) {
   ComponentFactory::init(db, nullptr);
   FactoryContext context(db, diagnostics(), registry());
-  const LoadContext::FileScope file(context, fileName.str());
+  const LoadContext::FileScope file(context, std::string(input.name().view()));
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
-  V2L_Input input;
   V2L_Loader loader;
   loader.setDiagnostics(&context.diagnostics());
   loader.keepDeclarationTexts(true);  // the writers declare the world's PROTOs again
   const OvPurgeOnExit purge(loader);
-  if (!input.open(Std_CString(fileName.data()))) return 0;
+  if (!input.isOpen()) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
+  if (parsed) parsed(loader, nodes, routes);
   Group scene;
   scene = SceneBuilder::createScene(context, nodes, routes, loader.declarationTexts());
   db->getComponentSceneRoot()->addChild(scene.soNode());

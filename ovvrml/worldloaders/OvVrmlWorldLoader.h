@@ -49,9 +49,13 @@
 
 #include "worldloaders/OvWorldLoader.h"
 
+#include "v2l/V2L_Loader.h"
+
+#include <functional>
 #include <string>
 
 class ovofstream;
+class V2L_Input;
 
 namespace ovvrml {
 
@@ -65,6 +69,15 @@ public:
 
   // 1 when the file was read and its scene added under the scene root.
   int loadWorldFile(const RWCString& fileName) override;
+
+  // What a load has parsed, shown before its scene is built: the parser
+  // (its prototypes()), the top-level nodes and the ROUTEs.
+  using ParsedWorld = std::function<void(const V2L_Loader& parser, const Std_List<V2L_Node*>& nodes,
+                                         const Std_List<V2L_Route*>& routes)>;
+  // loadWorldFile of an input the caller opened: a file, or bytes in memory
+  // (the input's name is the file messages name, and relative URLs start
+  // from its folder). `parsed`, when given, sees the parse tree first.
+  int loadWorld(V2L_Input& input, const ParsedWorld& parsed = nullptr);
   // What the parser says of the file's header line.
   int isWorldFile(const RWCString& fileName) const override;
   int saveWorld(const RWCString& fileName) override;

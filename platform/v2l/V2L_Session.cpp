@@ -134,7 +134,9 @@ void Session::resolve(Document& doc, ExternProto& ext, int depth) {
   if (depth > maxDepth) doc.fail(ext.offset, message(Error::tooDeep, {std::to_string(maxDepth)}));
   ext.state = ExternProto::resolving;
   for (const std::string& url : ext.urls) {
-    if (resolveUrl(doc, ext, url, depth)) break;
+    if (!resolveUrl(doc, ext, url, depth)) continue;
+    ext.source = url;
+    break;
   }
   // A declaration that resolves nowhere keeps its interface, with no body.
   ext.state = ExternProto::done;

@@ -1,7 +1,13 @@
 // ovvrml check: one result line per file on standard output, each problem
-// with its file and line on standard error, exit status 1 when any failed.
+// with its file and line on standard error, exit status 1 when any failed;
+// or one JSON report (docs/check-report.schema.json). Repeated diagnostics
+// come once with their count; --fail-on chooses the severity that fails a
+// file; --quiet leaves Coin's warnings out.
 
+#include "JsonSchema.h"
 #include "ProgramFixture.h"
+
+#include "ovvrml/version.h"
 
 #include <string>
 #include <vector>
@@ -71,6 +77,137 @@ TEST_P(Check, ReportsEachFile) {
 
 INSTANTIATE_TEST_SUITE_P(Program, Check, ::testing::ValuesIn(checkCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// ------------------------------------------- severities and the report
+
+// Three textures that name one missing image: Coin warns three times.
+const std::string texturesWorld =
+    "#VRML V2.0 utf8\n"
+    "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Box {} }\n"
+    "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Sphere {} }\n"
+    "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Cone {} }\n";
+const std::string goneWarning =
+    "textures.wrl: warning: Coin warning in SoVRMLImageTexture::urlSensorCB(): Image file could not be read: "
+    "gone.png (3 times)\n";
+
+struct SeverityCase {
+  const char* name;
+  std::vector<std::string> options;  // before textures.wrl
+  int status;
+  std::string out;
+  std::string err;
+};
+
+const SeverityCase severityCases[] = {
+    {"WarningsPassByDefault", {}, 0, "textures.wrl: ok (VRML world)\n", goneWarning},
+    {"FailOnWarning", {"--fail-on", "warning"}, 1, "textures.wrl: failed (VRML world)\n", goneWarning},
+    {"FailOnError", {"--fail-on", "ERROR"}, 0, "textures.wrl: ok (VRML world)\n", goneWarning},
+    // Quiet leaves Coin's warnings out of the report: they neither show nor fail the file.
+    {"QuietSilencesCoin", {"-q"}, 0, "", ""},
+    {"QuietSilencesCoinWhateverFails", {"--quiet", "--fail-on", "warning"}, 0, "", ""},
+};
+
+void PrintTo(const SeverityCase& c, std::ostream* os) { *os << c.name; }
+
+class Severities : public Program, public ::testing::WithParamInterface<SeverityCase> {};
+
+TEST_P(Severities, DecideWhatFailsAndWhatShows) {
+  const SeverityCase& c = GetParam();
+  write("textures.wrl", texturesWorld);
+  std::vector<std::string> args{"check"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  args.push_back("textures.wrl");
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Severities, ::testing::ValuesIn(severityCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The whole report of a file with a repeated warning and of a missing one.
+TEST_F(Program, CheckJsonReportsEachFileAndTheTotals) {
+  write("textures.wrl", texturesWorld);
+  const Outcome r = run({"check", "--json", "--fail-on", "warning", "textures.wrl", "missing.wrl"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "{\n"
+                   "  \"ovvrml\": \"" OVVRML_VERSION_STRING "\",\n"
+                   "  \"failOn\": \"warning\",\n"
+                   "  \"files\": [\n"
+                   "    {\n"
+                   "      \"file\": \"textures.wrl\",\n"
+                   "      \"kind\": \"vrml-world\",\n"
+                   "      \"status\": \"failed\",\n"
+                   "      \"diagnostics\": [\n"
+                   "        {\n"
+                   "          \"severity\": \"warning\",\n"
+                   "          \"code\": \"coin.texture\",\n"
+                   "          \"file\": \"textures.wrl\",\n"
+                   "          \"line\": null,\n"
+                   "          \"column\": null,\n"
+                   "          \"message\": \"Coin warning in SoVRMLImageTexture::urlSensorCB(): Image file could not "
+                   "be read: gone.png\",\n"
+                   "          \"count\": 3\n"
+                   "        }\n"
+                   "      ],\n"
+                   "      \"errors\": 0,\n"
+                   "      \"warnings\": 3,\n"
+                   "      \"notes\": 0\n"
+                   "    },\n"
+                   "    {\n"
+                   "      \"file\": \"missing.wrl\",\n"
+                   "      \"kind\": \"missing\",\n"
+                   "      \"status\": \"failed\",\n"
+                   "      \"diagnostics\": [\n"
+                   "        {\n"
+                   "          \"severity\": \"error\",\n"
+                   "          \"code\": \"check.missing\",\n"
+                   "          \"file\": \"missing.wrl\",\n"
+                   "          \"line\": null,\n"
+                   "          \"column\": null,\n"
+                   "          \"message\": \"no such file\",\n"
+                   "          \"count\": 1\n"
+                   "        }\n"
+                   "      ],\n"
+                   "      \"errors\": 1,\n"
+                   "      \"warnings\": 0,\n"
+                   "      \"notes\": 0\n"
+                   "    }\n"
+                   "  ],\n"
+                   "  \"totals\": {\n"
+                   "    \"files\": 2,\n"
+                   "    \"ok\": 0,\n"
+                   "    \"failed\": 2,\n"
+                   "    \"errors\": 1,\n"
+                   "    \"warnings\": 3,\n"
+                   "    \"notes\": 0\n"
+                   "  }\n"
+                   "}\n");
+}
+
+// Every kind of file and result, standard input among them, in one report
+// that the schema in docs/ accepts; --format json is --json.
+TEST_F(Program, CheckJsonIsValidAgainstItsSchema) {
+  write("textures.wrl", texturesWorld);
+  const std::vector<std::string> files{"textures.wrl", fx("broken.wrl"), fx("broken.wld"), fx("broken.cmp"),
+                                       ex("registry/components/Chair.cmp"), ex("gallery.wrl"), "missing.wrl", "-"};
+  for (const std::vector<std::string>& format : {std::vector<std::string>{"--json"}, {"--format", "json"}}) {
+    std::vector<std::string> args{"check", "--registry", registry().string()};
+    args.insert(args.end(), format.begin(), format.end());
+    args.insert(args.end(), files.begin(), files.end());
+    const Outcome r = run(args, fx("small.wld"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    write("report.json", r.out);
+    EXPECT_EQ(schemaProblems(work / "report.json", "check-report.schema.json"), "");
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\"file\": \"<stdin>\",\n      \"kind\": \"keyword-world\",\n"
+                                            "      \"status\": \"ok\""));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\"line\": 5,\n          \"column\": 46,"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\"totals\": {\n    \"files\": 8,\n    \"ok\": 3,\n    \"failed\": 5,"));
+  }
+}
 
 }  // namespace
 }  // namespace tooltest

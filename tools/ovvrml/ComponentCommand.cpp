@@ -182,7 +182,8 @@ void addComponentCommand(CLI::App& app, const GlobalOptions& options, CommandRun
   CLI::Option* exported = command->add_flag(
       "--export", args->exported,
       "Write the exported component for plain VRML browsers (it refers to ../ovextensions.wrl)");
-  CLI::Option* geometry = command->add_flag("--geometry", args->geometry, "Write the geometry file");
+  CLI::Option* geometry =
+      command->add_flag("--geometry", args->geometry, "Write the geometry file (not with --export)");
   exported->excludes(geometry);
   command->callback([&options, &run, args] {
     run = [&options, args] {

@@ -12,9 +12,15 @@
 // All of them are put in place together when every one is whole; a file
 // that fails, or outputs that would overwrite each other, leave every file
 // as it was (exit 1, naming the file and the reason).
+//
+// OUT's extension says what to write (OutputFormats.h); any other is
+// refused. OUT "-" is standard output, for a world whose form is one file
+// (no components, nothing else it refers to); a world that needs files
+// beside it is refused there, with what it needs.
 
 #include "Commands.h"
 #include "Extensions.h"
+#include "OutputFormats.h"
 #include "Session.h"
 
 #include "componentloaders/OvVrmlComponentLoader.h"
@@ -24,6 +30,10 @@
 #include "vrmltext/OvComponentText.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -43,7 +53,7 @@ std::map<std::string, const OvComponent*> componentTypes(const OvComponentDB& db
   return types;
 }
 
-int convert(Session& session, const fs::path& in, const fs::path& out, Flavor flavor) {
+int convert(Session& session, const Input& in, const fs::path& out, Flavor flavor) {
   if (!session.loadWorld(in)) return exitFailure;
   std::error_code error;
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
@@ -89,13 +99,68 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
   return exitSuccess;
 }
 
+// A folder of its own under the temporary folder, removed with everything
+// in it at the end of the scope.
+class TemporaryFolder {
+public:
+  TemporaryFolder() {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "ovvrml-convert-XXXXXX").string();
+    if (!error && ::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const fs::path& path() const { return path_; }  // empty when none could be made
+
+private:
+  fs::path path_;
+};
+
+// The world written to standard output: written into a folder of its own
+// first, and passed on only when it is the one file written (the shared
+// files of the plain-VRML form go in the folder above it).
+int convertToStandardOutput(Session& session, const Input& in, Flavor flavor) {
+  const TemporaryFolder folder;
+  if (folder.path().empty()) {
+    Session::error("-: cannot make a temporary folder for the world");
+    return exitFailure;
+  }
+  const fs::path world = folder.path() / "world" / "world.wrl";
+  const int status = convert(session, in, world, flavor);
+  if (status != exitSuccess) return status;
+  std::vector<std::string> others;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder.path(), error), end; !error && it != end; it.increment(error))
+    if (it->is_regular_file() && it->path() != world) others.push_back(it->path().filename().string());
+  if (!others.empty()) {
+    std::sort(others.begin(), others.end());
+    std::string list;
+    for (const std::string& name : others) list += (list.empty() ? "" : ", ") + name;
+    Session::error("-: the world is written with files beside it (" + list +
+                   "), which standard output cannot hold; name OUT a file");
+    return exitFailure;
+  }
+  std::ifstream text(world, std::ios::binary);
+  std::cout << text.rdbuf() << std::flush;
+  if (!std::cout) {
+    Session::error("-: standard output could not be written");
+    return exitFailure;
+  }
+  return exitSuccess;
+}
+
 }  // namespace
 
 void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run) {
   struct Arguments {
     std::string in;
     std::string out;
-    Flavor flavor = Flavor::toolset;
+    std::string flavor = "toolset";
   };
   auto args = std::make_shared<Arguments>();
   CLI::App* command = app.add_subcommand(
@@ -103,16 +168,22 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
       "Load a world and write it as a VRML world: in the toolset's form (with the component files of "
       "its types beside it) or for plain VRML browsers (with the exported components, navigation-path "
       "files, geometry files and ovextensions.wrl it refers to)");
-  command->add_option("IN", args->in, "The world file (keyword or VRML)")->required();
-  command->add_option("OUT", args->out, "The VRML world file to write")->required();
-  const std::map<std::string, Flavor> flavors{
-      {"toolset", Flavor::toolset}, {"vrml", Flavor::vrml}, {"msvrml", Flavor::msvrml}};
-  command->add_option("--flavor", args->flavor, "toolset (default), vrml or msvrml")
-      ->transform(CLI::CheckedTransformer(flavors, CLI::ignore_case));
+  command->add_option("IN", args->in, "The world file (keyword or VRML); -: standard input")->required();
+  command
+      ->add_option("OUT", args->out,
+                   "The VRML world file to write (" + writableExtensions("convert") +
+                       "); -: standard output, for a world written as one file")
+      ->required()
+      ->check(writableBy("convert", true));
+  command->add_option("--flavor", args->flavor, "toolset (default), or VRML97 for plain browsers: vrml or msvrml")
+      ->type_name("toolset|vrml|msvrml")
+      ->transform(wordsOnly({"toolset", "vrml", "msvrml"}));
   command->callback([&options, &run, args] {
     run = [&options, args] {
       Session session(options);
-      return convert(session, args->in, args->out, args->flavor);
+      const Flavor flavor = args->flavor == "vrml" ? Flavor::vrml : args->flavor == "msvrml" ? Flavor::msvrml : Flavor::toolset;
+      const Input in = inputFor(args->in);
+      return args->out == "-" ? convertToStandardOutput(session, in, flavor) : convert(session, in, args->out, flavor);
     };
   });
 }

@@ -29,6 +29,7 @@ struct ExternProto {
   V2L_NodeType* type = nullptr;
   V2L_TypeInfo* info = nullptr;
   std::vector<std::string> urls;
+  std::string source;      // the URL the body came from, once resolved; "" when none did
   std::size_t offset = 0;  // of the declaration, for messages
   enum State { pending, resolving, done } state = pending;
 };
