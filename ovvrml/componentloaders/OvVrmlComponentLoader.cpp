@@ -99,6 +99,7 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
   ComponentFactory::init(db, nullptr);
   ComponentFactory* factory = ComponentFactory::getFactory();
   const ComponentFactory::GeometryScope geometry(*factory);
+  const V2L_InputCache files;  // a compressed geometry file is decompressed once
 
   Std_List<V2L_Node*> nodes;
   V2L_Input input;

@@ -315,6 +315,7 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   ComponentFactory::init(db, nullptr);
   const ComponentFactory::GeometryScope geometry(*ComponentFactory::getFactory());
+  const V2L_InputCache files;  // a compressed geometry file is decompressed once
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
   V2L_Input input;
