@@ -2,7 +2,7 @@
 // the same world always gives the same picture.
 #include "RenderFixture.h"
 
-#include "render/WorldScene.h"
+#include "export/WorldScene.h"
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -10,6 +10,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 using namespace ovvrml::render;
+using ovvrml::buildWorldScene;
+using ovvrml::worldHasLights;
 
 namespace rendertest {
 namespace {

@@ -3,7 +3,7 @@
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/OvViewpoint.h"
-#include "render/WorldScene.h"
+#include "export/WorldScene.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOffscreenRenderer.h>

@@ -1,4 +1,4 @@
-#include "render/WorldScene.h"
+#include "export/WorldScene.h"
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -18,7 +18,7 @@
 #include <optional>
 #include <unordered_set>
 
-namespace ovvrml::render {
+namespace ovvrml {
 
 namespace {
 
@@ -154,4 +154,4 @@ bool worldHasLights(const OvComponentDB& db) {
   return false;
 }
 
-}  // namespace ovvrml::render
+}  // namespace ovvrml

@@ -1,8 +1,9 @@
 #pragma once
-// The Inventor graph that shows a loaded world. The database keeps a
-// world's parts apart (the loaded scene under its component scene root;
-// components with their placements; lights, attached lights, environment);
-// this puts them back together:
+// The whole world as one Coin scene: what `ovvrml render` draws and what
+// the exporters write. The database keeps a world's parts apart (the
+// loaded scene under its component scene root; components with their
+// placements; lights, attached lights, environment); this puts them back
+// together:
 //
 //   Separator
 //     Environment          the database's (ambient light, fog)
@@ -21,7 +22,7 @@
 class OvComponentDB;
 class SoSeparator;
 
-namespace ovvrml::render {
+namespace ovvrml {
 
 OvRef<SoSeparator> buildWorldScene(const OvComponentDB& db);
 
@@ -29,4 +30,4 @@ OvRef<SoSeparator> buildWorldScene(const OvComponentDB& db);
 // component scene root holds one (classic or VRML).
 bool worldHasLights(const OvComponentDB& db);
 
-}  // namespace ovvrml::render
+}  // namespace ovvrml
