@@ -107,6 +107,7 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
     OvRegistryInfo info;
     registry.GetComponent(componentName, info);
     std::string path(info.GetLocalPath().view());
+    const V2L_InputCache files;  // a compressed geometry file is decompressed once
 
     Std_List<V2L_Node*> nodes;
     V2L_Input input;

@@ -382,6 +382,7 @@ int OvVrmlWorldLoader::loadWorld(V2L_Input& input, const ParsedWorld& parsed) {
   ComponentFactory::init(db, nullptr);
   FactoryContext context(db, diagnostics(), registry());
   const LoadContext::FileScope file(context, std::string(input.name().view()));
+  const V2L_InputCache files;  // a compressed geometry file is decompressed once
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
   V2L_Loader loader;

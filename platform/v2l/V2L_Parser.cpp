@@ -72,7 +72,7 @@ void Scratch::grow(std::size_t bytes) {
 // ---- Parser
 
 namespace {
-constexpr std::size_t releaseStep = 4 << 20;  // bytes read between two releases
+constexpr std::size_t releaseStep = 2 << 20;  // bytes read between two releases
 }  // namespace
 
 Parser::Parser(Document& doc, V2L_Arena& arena)
@@ -256,11 +256,14 @@ V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char*
   V2L_Node* node = V2L_Tree::makeNode(arena_, type, kept);
   if (kept) scope.defs.assign(node);
   open_.push_back({node, scriptInfo != nullptr});
+  const std::size_t summaries = indexSummaries_.size();
   parseNodeBody(scope, *node, scriptInfo);
   open_.pop_back();
   if (type == indexedFaceSet_ || type == indexedLineSet_) {
-    if (std::string problem = checkIndexedGeometry(*node); !problem.empty()) fail(at, problem);
+    const std::span<const IndexSummary> known(indexSummaries_.data() + summaries, indexSummaries_.size() - summaries);
+    if (std::string problem = checkIndexedGeometry(*node, known); !problem.empty()) fail(at, problem);
   }
+  indexSummaries_.resize(summaries);
   leave();
   return node;
 }

@@ -8,6 +8,7 @@
 #include "ProgramFixture.h"
 
 #include "ovvrml/version.h"
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -237,6 +238,26 @@ TEST_F(Program, KeywordFilesWithCarriageReturnLineEndsReadAsLines) {
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "broken.wld: failed (keyword world)\n");
   EXPECT_EQ(broken.err, "broken.wld:7: error: unexpected \"Sunlight\"\n");
+}
+
+// A few hundred kilobytes of gzip that would decompress to 300 MB of
+// blanks: the program stops at the limit of compressed files and says so.
+TEST_F(Program, CompressedFilePastTheLimitFails) {
+  const fs::path bomb = work / "bomb.wrl.gz";
+  {
+    gzFile out = gzopen(bomb.c_str(), "wb9");
+    ASSERT_NE(out, nullptr);
+    gzputs(out, "#VRML V2.0 utf8\n");
+    const std::string blanks(1 << 20, ' ');
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(gzwrite(out, blanks.data(), static_cast<unsigned>(blanks.size())), 1 << 20);
+    gzputs(out, "Group {}\n");
+    ASSERT_EQ(gzclose(out), Z_OK);
+  }
+  const Outcome r = run({"check", bomb.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, bomb.string() + ": failed (VRML world)\n");
+  EXPECT_EQ(r.err, bomb.string() +
+                       ":1:1: error: decompressed, the file holds more than 256 MiB, the most a compressed file may hold\n");
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // are collected for the loader to resolve once the file has been read.
 
 #include "v2l/internal/V2L_Diagnostics.h"
+#include "v2l/internal/V2L_GeometryCheck.h"
 #include "v2l/internal/V2L_Internal.h"
 #include "v2l/internal/V2L_NameTable.h"
 #include "v2l/V2L_Route.h"
 #include "v2l/internal/V2L_Scanner.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -126,10 +128,32 @@ private:
   // values
   V2L_Field::VALUE parseValue(Scope& scope, const V2L_Declaration& decl);
   std::int32_t readBool(const V2L_Declaration& decl);
-  std::int32_t readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind);
-  double readDouble(const V2L_Declaration& decl);
+  // Numbers: the common shapes inline (files hold millions of them), the
+  // others and the errors out of line.
+  std::int32_t readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind) {
+    in_.skip();
+    std::int32_t v;
+    if (in_.quickInt32(v)) [[likely]]
+      return v;
+    return readIntSlowly(decl, kind);
+  }
+  std::int32_t readIntSlowly(const V2L_Declaration& decl, V2L_Field::Type_t kind);
   template <class T>
-  T readTuple(const V2L_Declaration& decl);
+  T readNumber(const V2L_Declaration& decl) {
+    in_.skip();
+    T v;
+    if (in_.quickNumber(v)) [[likely]]
+      return v;
+    return readNumberSlowly<T>(decl);
+  }
+  template <class T>
+  T readNumberSlowly(const V2L_Declaration& decl);
+  template <class T>
+  T readTuple(const V2L_Declaration& decl) {
+    std::array<float, T::size> a;
+    for (float& x : a) x = readNumber<float>(decl);
+    return T(a);
+  }
   std::string_view readString(const V2L_Declaration* decl);
   Std_CString* arenaString(std::string_view text);
   V2L_SFImage* readImage(const V2L_Declaration& decl);
@@ -138,6 +162,7 @@ private:
   Std_List<T*>* readMFTuple(const V2L_Declaration& decl);
   template <class T, class Read>
   Std_List<T>* readMFNumber(Read read);
+  Std_List<std::int32_t>* readMFInt32(const V2L_Declaration& decl);
   Std_List<Std_CString*>* readMFString(const V2L_Declaration& decl);
   Std_List<V2L_Node*>* readMFNode(Scope& scope, const V2L_Declaration& decl);
   template <class T>
@@ -177,6 +202,9 @@ private:
   std::vector<V2L_Field> fields_;      // fields of the nodes being read, innermost last
   std::vector<V2L_Node*> nodeStack_;   // elements of MFNode values being read
   std::vector<Std_CString*> strings_;  // elements of an MFString value being read
+  // The MFInt32 values of the nodes being read, innermost last, with what
+  // the index checks need to know of them (gathered while they are read).
+  std::vector<IndexSummary> indexSummaries_;
   std::string unescaped_;
   Scratch scratch_;
 };
