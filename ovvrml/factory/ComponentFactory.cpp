@@ -10,6 +10,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "scene/internal/BuildScope.h"
 #include "v2l/V2L_Loader.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
@@ -102,6 +103,7 @@ void ComponentFactory::init(OvComponentDB* db, OvComponentLoader* loader) {
 ComponentFactory* ComponentFactory::getFactory() { return instance_; }
 
 OvComponent* ComponentFactory::createComponent(const V2L_Node& instance) {
+  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
   const V2L_NodeType& type = instance.type();
   if (!type.hasNodes()) return nullptr;
   const Std_CString name = instance.name();
@@ -129,6 +131,7 @@ OvComponent* ComponentFactory::createComponent(const V2L_Node& node, const Std_C
 OvComponent* ComponentFactory::createAndInsertComponent(const V2L_Node& node, const Std_CString& name,
                                                         const V2L_NodeType& type, int active,
                                                         const Transform* parentTransform) {
+  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
   // Nothing could hold the component.
   if (!db_) return nullptr;
   const Owned<SoTransform> transform = placement(node);
@@ -173,6 +176,7 @@ OvComponent* ComponentFactory::createComponentFromIvFile(const char* name, const
 OvComponent* ComponentFactory::createComponentFromWrlFile(const char* name, const char* typeName, const char* path,
                                                           OvComponentDB* db) {
   if (!path) return nullptr;
+  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
   V2L_Input input;
   if (!input.open(Std_CString(path))) return nullptr;
   // Parts are built through SceneBuilder::createNode, which needs the factory.

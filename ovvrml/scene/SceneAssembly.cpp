@@ -4,6 +4,7 @@
 // the component database instead.
 
 #include "scene/SceneBuilder.h"
+#include "scene/internal/BuildScope.h"
 
 #include "factory/internal/ParsedValues.h"
 #include "handles/internal/Owned.h"
@@ -218,6 +219,7 @@ void addToScene(Group& scene, const V2L_Node& node) {
 
 Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
                                 OvComponentDB* db) {
+  const detail::BuildScope scope(detail::BuildScope::Names::defined);
   Group scene;
   bool firstWorldInfo = true;
   for (V2L_Node* node : nodes) {

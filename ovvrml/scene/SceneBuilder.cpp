@@ -4,11 +4,13 @@
 #include "handles/Handles.h"
 #include "handles/internal/ColorInterpolator.h"
 #include "ovcp/OvComponent.h"
+#include "scene/internal/BuildScope.h"
 #include "scene/internal/ProtoInstance.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -136,11 +138,14 @@ public:
   SharedNodes() : outermost_(current_ == nullptr) {
     if (outermost_) current_ = this;
   }
+  // A scope of its own inside whatever is in progress (BuildScope).
+  struct Fresh {};
+  explicit SharedNodes(Fresh) : outermost_(true), previous_(current_) { current_ = this; }
   ~SharedNodes() {
     if (!outermost_) return;
     for (auto& [parsed, uses] : built_)
       for (Use& use : uses) use.node->unref();
-    current_ = nullptr;
+    current_ = previous_;
   }
   SharedNodes(const SharedNodes&) = delete;
   SharedNodes& operator=(const SharedNodes&) = delete;
@@ -198,6 +203,7 @@ private:
   };
 
   bool outermost_;
+  SharedNodes* previous_ = nullptr;
   std::unordered_map<const V2L_Node*, std::vector<Use>> built_;
   std::unordered_set<const V2L_Node*> building_;
   static thread_local SharedNodes* current_;
@@ -271,7 +277,41 @@ SoNode* SceneBuilder::createNode(const V2L_Node& node) {
   if (!building.first()) return nullptr;
   SoNode* built = build(node);
   if (built) SharedNodes::keep(node, built);
+  if (built && detail::BuildScope::namesDefinedNodes() && built->getName().getLength() == 0)
+    built->setName(SbName(detail::coinName(node.name().view()).c_str()));
   return built;
 }
+
+namespace detail {
+
+namespace {
+thread_local bool namingDefinedNodes = false;
+}
+
+struct BuildScope::State {
+  explicit State(Names names) : saved(namingDefinedNodes) { namingDefinedNodes = names == Names::defined; }
+  ~State() { namingDefinedNodes = saved; }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  bool saved;
+  SharedNodes shared{SharedNodes::Fresh{}};
+};
+
+BuildScope::BuildScope(Names names) : state_(std::make_unique<State>(names)) {}
+BuildScope::~BuildScope() = default;
+bool BuildScope::namesDefinedNodes() { return namingDefinedNodes; }
+
+std::string coinName(std::string_view defName) {
+  std::string name;
+  name.reserve(defName.size() + 1);
+  for (char c : defName) {
+    const auto u = static_cast<unsigned char>(c);
+    name += (std::isalnum(u) || c == '_') && u < 0x80 ? c : '_';
+  }
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(name.begin(), '_');
+  return name;
+}
+
+}  // namespace detail
 
 }  // namespace ovvrml

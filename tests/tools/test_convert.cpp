@@ -109,6 +109,37 @@ TEST_F(Program, ConvertIntoAFolderThatCannotBeMadeFails) {
   EXPECT_THAT(r.err, HasSubstr("cannot make the folder"));
 }
 
+// The extension of OUT chooses the format; one the program cannot write is
+// refused before anything is loaded, and nothing is written.
+TEST_F(Program, ConvertRefusesAnExtensionItCannotWrite) {
+  const Outcome r = run({"convert", "--accept-behaviors", example("gallery.wrl"), "x.obj"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "ovvrml: x.obj: cannot write this kind of file; OUT must end in .wrl, .wrz, .wrl.gz, .glb, .gltf, "
+            ".x3dv or .x3d\n");
+  EXPECT_FALSE(fs::exists(work / "x.obj"));
+  const Outcome flavor = run({"convert", example("gallery.wrl"), "x.glb", "--flavor", "vrml"});
+  EXPECT_EQ(flavor.status, 2);
+  EXPECT_EQ(flavor.err, "ovvrml: --flavor applies to VRML output only\n");
+}
+
+TEST_F(Program, ConvertWritesGltfAndX3d) {
+  for (const char* out : {"out/g.glb", "out/g.gltf", "out/g.x3dv", "out/g.x3d"}) {
+    const Outcome r = run({"convert", "--accept-behaviors", example("gallery.wrl"), out});
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+    EXPECT_EQ(r.out, "") << out;
+    EXPECT_TRUE(fs::is_regular_file(work / out)) << out;
+  }
+  EXPECT_EQ(readText(work / "out/g.glb").substr(0, 4), "glTF");
+  EXPECT_TRUE(fs::is_regular_file(work / "out/g.bin"));
+  EXPECT_EQ(firstLine(work / "out/g.x3dv"), "#X3D V3.3 utf8");
+  EXPECT_EQ(firstLine(work / "out/g.x3d"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  // What the formats cannot carry is said on standard error.
+  const Outcome glb = run({"convert", "--accept-behaviors", example("gallery.wrl"), "again.glb"});
+  EXPECT_THAT(glb.err, HasSubstr("warning: "));
+}
+
 // ------------------------------------------------------------- component
 
 struct ComponentCase {
