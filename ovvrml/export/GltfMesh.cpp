@@ -14,11 +14,13 @@
 #include <Inventor/VRMLnodes/SoVRMLTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLTextureTransform.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/nodes/SoShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -66,6 +68,11 @@ int GltfBuffer::floats(std::span<const float> values, int type, int target, bool
   return static_cast<int>(model_.accessors.size()) - 1;
 }
 
+void GltfBuffer::reserve(std::size_t more) {
+  std::vector<unsigned char>& buffer = model_.buffers[0].data;
+  if (buffer.capacity() < buffer.size() + more) buffer.reserve(std::max(buffer.size() + more, buffer.capacity() * 3 / 2));
+}
+
 bool GltfBuffer::holds(int accessor, const void* data, std::size_t bytes) const {
   const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(accessor)];
   const tinygltf::BufferView& v = model_.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -99,6 +106,28 @@ int GltfBuffer::indices(std::span<const std::uint32_t> values) {
 
 namespace {
 
+// A fast 64-bit hash of bytes, eight at a time.
+std::uint64_t hashBytes(const void* data, std::size_t bytes, std::uint64_t h = 0x9e3779b97f4a7c15ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const auto mix = [&h](std::uint64_t word) {
+    h ^= word;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    mix(word);
+  }
+  if (i < bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, bytes - i);
+    mix(word);
+  }
+  return h ^ (h >> 29);
+}
+
 // ---- the primitives of one shape
 
 // Vertices as rows of `width` floats (position, then what the shape has of
@@ -107,7 +136,31 @@ class VertexTable {
 public:
   explicit VertexTable(int width) : width_(static_cast<std::size_t>(width)) { slots_.assign(1024, 0); }
 
+  // Room for about `vertices` rows, so that a large shape does not copy
+  // its rows again and again as they grow.
+  void reserve(std::size_t vertices) {
+    rows_.reserve(vertices * width_);
+    if (count_ != 0) return;
+    std::size_t slots = slots_.size();
+    while (slots < vertices * 2) slots *= 2;
+    slots_.assign(slots, 0);
+  }
+
   std::uint32_t add(const float* row) {
+    // Polygons come as fans: most vertices are one of the last few.
+    for (std::uint32_t recent : recent_)
+      if (recent < count_ && std::memcmp(&rows_[recent * width_], row, width_ * sizeof(float)) == 0) return recent;
+    const std::uint32_t index = find(row);
+    recent_[next_++ % recent_.size()] = index;
+    return index;
+  }
+
+  std::size_t size() const { return count_; }
+  const std::vector<float>& rows() const { return rows_; }
+  std::size_t width() const { return width_; }
+
+private:
+  std::uint32_t find(const float* row) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash(row) & mask;; at = (at + 1) & mask) {
@@ -121,20 +174,7 @@ public:
     }
   }
 
-  std::size_t size() const { return count_; }
-  const std::vector<float>& rows() const { return rows_; }
-  std::size_t width() const { return width_; }
-
-private:
-  std::size_t hash(const float* row) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < width_; ++i) {
-      std::uint32_t bits;
-      std::memcpy(&bits, row + i, sizeof bits);
-      h = (h ^ bits) * 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
+  std::size_t hash(const float* row) const { return static_cast<std::size_t>(hashBytes(row, width_ * sizeof(float))); }
 
   void grow() {
     std::vector<std::uint32_t> old(slots_.size() * 2, 0);
@@ -152,6 +192,8 @@ private:
   std::size_t count_ = 0;
   std::vector<float> rows_;
   std::vector<std::uint32_t> slots_;
+  std::array<std::uint32_t, 4> recent_{~0u, ~0u, ~0u, ~0u};
+  std::size_t next_ = 0;
 };
 
 struct Layout {
@@ -314,6 +356,12 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
   SbMatrix uvMatrix = SbMatrix::identity();
   bool bakeUv = false;
   Collector collect(layout, !boolField(geometry, "ccw", true));
+  // A face set has about as many vertices as indices.
+  if (const auto* indices = fieldOf<SoMFInt32>(geometry, "coordIndex")) {
+    const auto expected = static_cast<std::size_t>(indices->getNum());
+    collect.triangles.table.reserve(expected);
+    collect.triangles.indices.reserve(expected * 2);
+  }
   SoCallbackAction action;
   action.addTriangleCallback(SoShape::getClassTypeId(), onTriangle, &collect);
   action.addLineSegmentCallback(SoShape::getClassTypeId(), onLine, &collect);
@@ -389,11 +437,8 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
 // (a shape that the loader built again for each USE, or parts that look
 // alike), else a new one.
 int GltfMeshes::sharedMesh(const std::vector<PrimitiveArrays>& arrays, int material, const std::string& name) {
-  std::uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-  };
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull;
+  const auto mix = [&hash](const void* data, std::size_t bytes) { hash = hashBytes(data, bytes, hash); };
   mix(&material, sizeof material);
   for (const PrimitiveArrays& a : arrays) {
     mix(&a.mode, sizeof a.mode);
@@ -410,6 +455,10 @@ int GltfMeshes::sharedMesh(const std::vector<PrimitiveArrays>& arrays, int mater
 
   tinygltf::Mesh mesh;
   mesh.name = name;
+  std::size_t bytes = 0;
+  for (const PrimitiveArrays& a : arrays)
+    bytes += (a.position.size() + a.normal.size() + a.uv.size() + a.colour.size() + a.indices.size()) * 4 + 5 * 4;
+  buffer_.reserve(bytes);
   for (const PrimitiveArrays& a : arrays) {
     tinygltf::Primitive primitive;
     primitive.mode = a.mode;

@@ -100,9 +100,10 @@ std::string writeGltf(const exporting::ExportScene& scene, const fs::path& out, 
   tinygltf::TinyGLTF writer;
   AtomicFiles files;
   if (binary) {
-    std::ostringstream bytes;
-    if (!writer.WriteGltfSceneToStream(&model, bytes, false, true)) return out.string() + ": tinygltf could not write it";
-    if (std::string error = writeBytes(files.add(out), bytes.view()); !error.empty()) return error;
+    std::ofstream file(files.add(out), std::ios::binary);
+    if (!writer.WriteGltfSceneToStream(&model, file, false, true) || !file.flush())
+      return out.string() + ": cannot be written";
+    file.close();
     return files.commit(result.written);
   }
   // tinygltf writes the .gltf file and the .bin file it names, beside each

@@ -35,6 +35,9 @@ public:
   int floats(std::span<const float> values, int type, int target, bool bounds);
   // Indices as unsigned shorts when they fit, else unsigned ints.
   int indices(std::span<const std::uint32_t> values);
+  // Room for `more` bytes, so that a large mesh does not copy the buffer
+  // again and again as it grows.
+  void reserve(std::size_t more);
   // True when the accessor's bytes are these.
   bool holds(int accessor, const void* data, std::size_t bytes) const;
   bool holdsIndices(int accessor, std::span<const std::uint32_t> values) const;
