@@ -7,7 +7,6 @@
 
 #include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
-#include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/VRMLnodes/SoVRMLInterpolator.h>
 #include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLLOD.h>
@@ -192,16 +191,6 @@ private:
       const int index = newNode(vrml);
       nodesOf_[&vrml].push_back(index);
       addChildren(static_cast<SoVRMLParent&>(vrml).children, index, depth);
-      into.push_back(index);
-    } else if (is(vrml, SoVRMLInline::getClassTypeId())) {
-      const int index = newNode(vrml);
-      if (SoNode* loaded = static_cast<SoVRMLInline&>(vrml).getChildData()) {
-        std::vector<int> children;
-        addNode(*loaded, children, depth + 1);
-        node(index).children = children;
-      } else {
-        notCarried_.add("inline", "Inline not loaded");
-      }
       into.push_back(index);
     } else if (is(vrml, SoVRMLShape::getClassTypeId())) {
       const int mesh = meshes_.meshOf(static_cast<SoVRMLShape&>(vrml));

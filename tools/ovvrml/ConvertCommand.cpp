@@ -21,6 +21,7 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 #include "export/WorldExport.h"
 #include "ovcp/OvComponent.h"
+#include "render/WorldRenderer.h"
 #include "vrmltext/OvComponentText.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
@@ -57,6 +58,8 @@ std::string writableExtensions() {
 }
 
 int exportWorld(Session& session, const fs::path& in, const fs::path& out, ovvrml::ExportFormat format) {
+  // The exports embed the images of ImageTexture nodes as Coin read them.
+  ovvrml::render::loadTexturesAtOnce();
   if (!session.loadWorld(in)) return exitFailure;
   std::error_code error;
   if (!out.parent_path().empty()) fs::create_directories(out.parent_path(), error);

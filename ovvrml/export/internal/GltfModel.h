@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,28 @@ public:
 private:
   tinygltf::Model& model_;
 };
+
+// A fast 64-bit hash of bytes, eight at a time.
+inline std::uint64_t hashBytes(const void* data, std::size_t bytes, std::uint64_t h = 0x9e3779b97f4a7c15ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const auto mix = [&h](std::uint64_t word) {
+    h ^= word;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    mix(word);
+  }
+  if (i < bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, bytes - i);
+    mix(word);
+  }
+  return h ^ (h >> 29);
+}
 
 // Counts what the glTF cannot carry, by kind, and reports each kind once.
 class NotCarried {
