@@ -9,7 +9,9 @@
 
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 
+#include <future>
 #include <set>
+#include <span>
 
 using namespace exporttest;
 
@@ -25,10 +27,11 @@ struct Written {
   std::vector<fs::path> x3d;
 };
 
-void exportAll(const OvComponentDB& db, const fs::path& folder, const std::string& stem, Written& written) {
+void exportAll(const OvComponentDB& db, const fs::path& folder, const std::string& stem, Written& written,
+               std::span<const ExportFormat> formats = allExportFormats()) {
   fs::create_directories(folder);
   const CoinTriangles coin = coinTriangles(db);
-  for (ExportFormat format : allExportFormats()) {
+  for (ExportFormat format : formats) {
     const fs::path file = folder / (stem + std::string(extensionOf(format)));
     CollectingSink notes;
     const ExportResult result = exportWorld(db, file, notes);
@@ -58,10 +61,19 @@ void checkGltf(const Written& written) {
   }
 }
 
+// tovrmlx3d on every file, a few at a time.
 void checkX3d(const Written& written) {
   const std::string program = tovrmlx3d();
   if (program.empty()) GTEST_SKIP() << "tovrmlx3d (Debian package view3dscene) is not installed";
-  for (const fs::path& file : written.x3d) EXPECT_EQ(tovrmlx3dMessages(program, file), "") << file;
+  constexpr std::size_t together = 4;
+  for (std::size_t from = 0; from < written.x3d.size(); from += together) {
+    std::vector<std::future<std::string>> runs;
+    for (std::size_t i = from; i < std::min(written.x3d.size(), from + together); ++i)
+      runs.push_back(std::async(std::launch::async, [&program, file = written.x3d[i]] {
+        return tovrmlx3dMessages(program, file);
+      }));
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].get(), "") << written.x3d[from + i];
+  }
 }
 
 class ExampleWorlds : public ExportTest, public testing::WithParamInterface<std::string> {};
@@ -82,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Export, ExampleWorlds, testing::Values("gallery.wrl", "
 
 using CorpusExport = ExportTest;
 
+constexpr ExportFormat corpusFormats[] = {ExportFormat::glb, ExportFormat::x3dv, ExportFormat::x3d};
+
 TEST_F(CorpusExport, EveryValidFileExportsAndPassesTheReaders) {
   const fs::path root = OVVRML_CORPUS_DIR;
   if (!fs::exists(root / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << root;
@@ -93,7 +107,9 @@ TEST_F(CorpusExport, EveryValidFileExportsAndPassesTheReaders) {
     world.setBehaviorResolver(OvComponentDB::permissiveResolver());
     OvRegistryLoader::SetRoot(file.path.parent_path().string());
     ASSERT_EQ(loadWorld(world, file.path), 1);
-    exportAll(world, out / std::to_string(n++), file.path.stem().string(), written);
+    // The .gltf form is the .glb's model in another container: the example
+    // worlds check it; here one glTF form keeps the loop short.
+    exportAll(world, out / std::to_string(n++), file.path.stem().string(), written, corpusFormats);
   }
   checkX3d(written);
   checkGltf(written);
