@@ -94,12 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Export, ExampleWorlds, testing::Values("gallery.wrl", "
 
 using CorpusExport = ExportTest;
 
-constexpr ExportFormat corpusFormats[] = {ExportFormat::glb, ExportFormat::x3dv, ExportFormat::x3d};
-
-TEST_F(CorpusExport, EveryValidFileExportsAndPassesTheReaders) {
+// Every valid corpus file exported in the formats given, into written.
+// The .gltf form is the .glb's model in another container: the example
+// worlds check it, the corpus loops one glTF form.
+void exportCorpus(const fs::path& out, std::span<const ExportFormat> formats, Written& written) {
   const fs::path root = OVVRML_CORPUS_DIR;
-  if (!fs::exists(root / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << root;
-  Written written;
   std::size_t n = 0;
   for (const corpus::File& file : corpus::validFiles(root)) {
     SCOPED_TRACE(file.path.string());
@@ -107,12 +106,24 @@ TEST_F(CorpusExport, EveryValidFileExportsAndPassesTheReaders) {
     world.setBehaviorResolver(OvComponentDB::permissiveResolver());
     OvRegistryLoader::SetRoot(file.path.parent_path().string());
     ASSERT_EQ(loadWorld(world, file.path), 1);
-    // The .gltf form is the .glb's model in another container: the example
-    // worlds check it; here one glTF form keeps the loop short.
-    exportAll(world, out / std::to_string(n++), file.path.stem().string(), written, corpusFormats);
+    exportAll(world, out / std::to_string(n++), file.path.stem().string(), written, formats);
   }
-  checkX3d(written);
+}
+
+TEST_F(CorpusExport, GltfOfEveryValidFilePassesTheValidator) {
+  if (!fs::exists(fs::path(OVVRML_CORPUS_DIR) / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << OVVRML_CORPUS_DIR;
+  constexpr ExportFormat formats[] = {ExportFormat::glb};
+  Written written;
+  exportCorpus(out, formats, written);
   checkGltf(written);
+}
+
+TEST_F(CorpusExport, X3dOfEveryValidFileReadsInTovrmlx3d) {
+  if (!fs::exists(fs::path(OVVRML_CORPUS_DIR) / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << OVVRML_CORPUS_DIR;
+  constexpr ExportFormat formats[] = {ExportFormat::x3dv, ExportFormat::x3d};
+  Written written;
+  exportCorpus(out, formats, written);
+  checkX3d(written);
 }
 
 }  // namespace
