@@ -59,6 +59,8 @@ const FuzzRegistry& FuzzRegistry::startTarget(const char* fixture) {
 void FuzzRegistry::putFiles(std::span<const char* const> names, std::string_view input) const {
   const std::vector<std::string_view> files = splitFiles(input, names.size());
   for (std::size_t i = 0; i < names.size(); ++i) put(names[i], i < files.size() ? std::optional(files[i]) : std::nullopt);
+  // The registry reads its index when its root is set.
+  OvRegistryLoader::SetRoot(root_.string());
 }
 
 }  // namespace ovfuzz

@@ -31,7 +31,8 @@ public:
   // Writes `text` as the file at `relative`, or removes that file when
   // there is no text, so that no input sees what the one before it left.
   void put(const char* relative, std::optional<std::string_view> text) const;
-  // The files of one input (separated as splitFiles does) under `names`.
+  // The files of one input (separated as splitFiles does) under `names`;
+  // sets the root again, so that the registry reads an index among them.
   void putFiles(std::span<const char* const> names, std::string_view input) const;
   std::string path(const char* relative) const;
   const std::filesystem::path& root() const { return root_; }

@@ -17,11 +17,11 @@ volatile std::size_t sink;
 
 class TreeReader {
 public:
-  void node(const V2L_Node* n, const V2L_Node* instance);
+  void node(const V2L_Node* n, const V2L_Scope& scope);
   void routes(const Std_List<V2L_Route*>& routes);
 
 private:
-  void field(const V2L_Field& f, const V2L_Node* instance);
+  void field(const V2L_Field& f, const V2L_Scope& scope);
   void text(const Std_CString* s) {
     if (s) sum_ += s->length() + static_cast<unsigned char>(s->c_str()[s->length()]);
   }
@@ -52,30 +52,34 @@ public:
   ~TreeReader() { sink = sum_; }
 };
 
-void TreeReader::node(const V2L_Node* n, const V2L_Node* instance) {
-  if (!n || budget_ == 0 || !seen_.emplace(n, instance).second) return;
+void TreeReader::node(const V2L_Node* n, const V2L_Scope& scope) {
+  if (!n || budget_ == 0 || !seen_.emplace(n, scope.instance()).second) return;
   --budget_;
   const V2L_NodeType& type = n->type();
   check(!type.name().empty(), "every node type has a name");
   text(&n->name());
-  // IS fields of this node answer from the PROTO instance it is read in.
-  n->setInterface(instance);
   for (const V2L_Field* f : n->fields()) {
     check(f != nullptr, "fields() lists no null field");
     check(n->field(f->name()) != nullptr, "every listed field can be looked up by its name",
           std::string(type.name().view()) + "." + std::string(f->name().view()));
-    field(*f, instance);
+  }
+  // IS fields of this node answer from the PROTO instance it is read in.
+  for (const V2L_Field& f : n->fields(scope)) {
+    check(n->field(f.name().view(), scope).has_value(), "every field read in a scope can be looked up by its name",
+          std::string(type.name().view()) + "." + std::string(f.name().view()));
+    field(f, scope);
   }
   for (const V2L_Event* e : n->eventIns()) sum_ += e->name().length() + static_cast<std::size_t>(e->type());
   for (const V2L_Event* e : n->eventOuts()) sum_ += e->name().length() + static_cast<std::size_t>(e->type());
   check(n->field("no such field here") == nullptr, "an unknown field name gives null");
-  // A PROTO instance: its body, with this node as the interface.
+  // A PROTO instance: its body, read in this instance's scope.
   if (type.isProto()) {
-    for (const V2L_Node* b : type.nodes()) node(b, n);
+    const V2L_Scope body(*n, scope);
+    for (const V2L_Node* b : type.nodes()) node(b, body);
   }
 }
 
-void TreeReader::field(const V2L_Field& f, const V2L_Node* instance) {
+void TreeReader::field(const V2L_Field& f, const V2L_Scope& scope) {
   using F = V2L_Field;
   check(f.type() >= F::firstType && f.type() <= F::lastType, "a field's type code is one of the twenty");
   check(!F::typeName(f.type()).empty(), "every type code has a name");
@@ -99,7 +103,7 @@ void TreeReader::field(const V2L_Field& f, const V2L_Node* instance) {
         for (std::size_t i = 0; i < image->byteCount(); ++i) sum_ += image->bytes()[i];
       }
       break;
-    case F::SFNode: node(v.sfNode, instance); break;
+    case F::SFNode: node(v.sfNode, scope); break;
     case F::MFColor: each(v.mfColor, [&](auto* e) { tuple(e); }); break;
     case F::MFFloat: each(v.mfFloat, number); break;
     case F::MFInt32: each(v.mfInt32, [&](std::int32_t e) { sum_ += static_cast<std::size_t>(e); }); break;
@@ -107,7 +111,7 @@ void TreeReader::field(const V2L_Field& f, const V2L_Node* instance) {
     case F::MFString: each(v.mfString, [&](const Std_CString* e) { text(e); }); break;
     case F::MFVec2f: each(v.mfVec2f, [&](auto* e) { tuple(e); }); break;
     case F::MFVec3f: each(v.mfVec3f, [&](auto* e) { tuple(e); }); break;
-    case F::MFNode: each(v.mfNode, [&](const V2L_Node* e) { node(e, instance); }); break;
+    case F::MFNode: each(v.mfNode, [&](const V2L_Node* e) { node(e, scope); }); break;
     case F::MFTime: each(v.mfTime, number); break;
   }
 }
@@ -130,7 +134,7 @@ void readTree(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& rout
   TreeReader reader;
   for (const V2L_Node* n : nodes) {
     check(n != nullptr, "the top-level list holds no null node");
-    reader.node(n, nullptr);
+    reader.node(n, V2L_Scope());
   }
   reader.routes(routes);
 }

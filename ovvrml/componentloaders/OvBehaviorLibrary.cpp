@@ -4,7 +4,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
 
@@ -15,11 +15,27 @@ namespace ovvrml {
 
 OvBehavior OvComponentLoader::loadBehavior(const char* libraryFile, const char* behaviorName, const char*,
                                            const char*) {
-  return ovRunKeywordLoad(OvBehavior(), [&] {
+  return runLoad(OvBehavior(), maxSubcomponents, [&] {
     OvBehavior behavior;
     const RWCString wanted(behaviorName);
     // A file that cannot be opened reads as an empty one.
     std::ifstream in(libraryFile ? libraryFile : "", std::ios::in);
+    // The library's lines are its own; the component file being read, if
+    // any, counts on after it.
+    const LoadContext::FileScope file(load(), libraryFile ? libraryFile : "");
+    struct Resume {
+      OvComponentLoader& loader;
+      int lines;
+      std::string_view code;
+      std::istream* stream;
+      ~Resume() {
+        loader.lineCount_ = lines;
+        loader.reportCode_ = code;
+        loader.stream_ = stream;
+      }
+    } resume{*this, lineCount_, reportCode_, stream_};
+    lineCount_ = 0;
+    reportCode_ = "keyword.behavior";
     OvKeywordReader lines = reader(in);
     bool found = false;
     while (!found && lines.nextKeyword()) {
@@ -113,7 +129,8 @@ int OvComponentLoader::extractBehaviorLibDef(std::ifstream& in, RWCString& name,
 
 int OvComponentLoader::validateBehaviorLibrary(const char* libraryName, const char* version) {
   OvRegistryInfo info;
-  if (!libraryName || !OvRegistryLoader().GetBehavior(libraryName, info)) return 0;
+  if (!libraryName || !OvRegistryLoader(context_.to ? context_.to->registry() : registry()).GetBehavior(libraryName, info))
+    return 0;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in || !findBehaviorLibDefBlock(in)) return 0;
 

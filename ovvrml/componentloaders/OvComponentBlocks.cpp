@@ -3,7 +3,7 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
 #include "ovcp/OvAttribute.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -102,7 +102,7 @@ void OvComponentLoader::parseDefinition(std::ifstream& in) {
   if (species.isNull()) species = "none";
 
   OvRegistryInfo info;
-  if (!OvRegistryLoader().GetGeometry(geometry, info)) parsingError("Geometry file not found in repository");
+  if (!OvRegistryLoader(load().registry()).GetGeometry(geometry, info)) parsingError("Geometry file not found in repository");
   const RWCString geometryFile(info.GetLocalPath().view());
   OvComponent* made = createComponentFromFile(instanceName, name, geometryFile, db);
   if (!made) parsingError("Instance could not be created");
@@ -171,9 +171,21 @@ void OvComponentLoader::parseBehavior(std::ifstream& in) {
   if (localName.isNull() || globalName.isNull() || library.isNull()) return;
 
   OvRegistryInfo info;
-  if (!OvRegistryLoader().GetBehavior(library, info)) parsingError("Do not have designated behavior library");
+  if (!OvRegistryLoader(load().registry()).GetBehavior(library, info)) parsingError("Do not have designated behavior library");
   const RWCString libraryFile(info.GetLocalPath().view());
-  const OvBehavior behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
+  OvBehavior behavior;
+  try {
+    behavior = loadBehavior(libraryFile, globalName, nullptr, nullptr);
+  } catch (const OvKeywordAbandon&) {
+    // The library has reported where it failed; this says what needed it.
+    Diagnostic note = load().at(Severity::note, "keyword.component",
+                                "behavior \"" + globalName.str() + "\" of library \"" + library.str() +
+                                    "\" is read for this block",
+                                stream_ ? lineReachedBy(*stream_) : lineCount_);
+    note.text = "";
+    load().report(note);
+    throw;
+  }
   if (!behavior.isValid()) parsingError("Could not create valid behavior");
   component->addBehavior(localName, behavior);
 }
@@ -245,14 +257,15 @@ void OvComponentLoader::parseSubComponent(std::ifstream& in) {
         "Subcomponents nested deeper than " + std::to_string(maxSubcomponentDepth) + " levels";
     parsingError(tooDeep.c_str());
   }
-  int& left = *subcomponentsLeft_.to;  // loadComponent opened a budget
+  int& left = *load().local<OvSubcomponentBudget>().left;  // the entry point set the budget
   if (count > left) parsingError("Too many subcomponents");
   left -= count;
 
+  // The instances are part of this load: its registry, sink, reads and
+  // budget.
   OvComponentLoader loader(db, ".beh", ".cmp");
   loader.loading_ = loading_;
-  loader.subcomponentsLeft_.to = subcomponentsLeft_.to;
-  loader.geometryCache_.to = geometryCache_.to;  // the instances share this load's reads
+  const InLoad inLoad(loader, load());
   for (int i = 0; i < count; ++i) {
     OvComponent* sub = loader.readComponent(subcomponentName(seed, i), file);
     // Every instance reads the same file: when one gives nothing, so would

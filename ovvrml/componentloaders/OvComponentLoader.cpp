@@ -3,9 +3,9 @@
 
 #include "componentloaders/OvComponentLoader.h"
 
-#include "componentloaders/OvGeometryCache.h"
-#include "componentloaders/internal/OvInventorComponent.h"
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
+#include "factory/OvGeometryCache.h"
+#include "factory/internal/OvInventorComponent.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
@@ -27,9 +27,7 @@ const RWCString& OvComponentLoader::lastGeometryFile() const { return lastGeomet
 
 OvComponent* OvComponentLoader::loadComponent(const char* instance, const char* componentName,
                                               const char* /*version*/) {
-  const SubcomponentBudget budget(*this, maxSubcomponents);
-  const GeometryScope geometry(*this);
-  return ovRunKeywordLoad<OvComponent*>(nullptr, [&] {
+  return runLoad<OvComponent*>(nullptr, maxSubcomponents, [&] {
     OvComponent* result = readComponent(instance, componentName);
     if (db) {
       for (const OvRef<OvComponent>& sub : pendingSubcomponents_) db->addComponent(sub.get(), 0, nullptr);
@@ -45,13 +43,17 @@ OvComponent* OvComponentLoader::readComponent(const char* instance, const char* 
   instanceName = instance;
   pendingSubcomponents_.clear();
 
-  const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::keyword);
+  const OvRegistryLoader registry(load().registry(), OvRegistryLoader::ComponentFormat::keyword);
   OvRegistryInfo info;
   if (!componentName || !registry.GetComponent(componentName, info)) return nullptr;
   std::ifstream in(info.GetLocalPath().c_str(), std::ios::in);
   if (!in) return nullptr;
 
   loading_.emplace_back(componentName);
+  const LoadContext::FileScope file(load(), std::string(info.GetLocalPath().view()));
+  reportCode_ = "keyword.component";
+  lineCount_ = 0;
+  stream_ = nullptr;
   try {
     processComponentStream(in);
   } catch (...) {
@@ -75,17 +77,17 @@ void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvCom
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {
-  return ovReadInventorComponent(instance, componentName, fileName, database, geometryCache_.to);
+  // Inside a load the geometry files are read once for all its components.
+  OvGeometryCache* cache = context_.to ? &context_.to->local<OvGeometryCache>() : nullptr;
+  return ovReadInventorComponent(instance, componentName, fileName, database, cache);
 }
 
-OvComponentLoader::SubcomponentBudget::SubcomponentBudget(OvComponentLoader& loader, int limit)
-    : loader_(loader), left_(limit), own_(loader.subcomponentsLeft_.to == nullptr) {
-  if (own_) loader_.subcomponentsLeft_.to = &left_;
+OvComponentLoader::InLoad::InLoad(OvComponentLoader& loader, LoadContext& context)
+    : loader_(loader), outer_(loader.context_.to) {
+  loader_.context_.to = &context;
 }
 
-OvComponentLoader::SubcomponentBudget::~SubcomponentBudget() {
-  if (own_) loader_.subcomponentsLeft_.to = nullptr;
-}
+OvComponentLoader::InLoad::~InLoad() { loader_.context_.to = outer_; }
 
 int OvComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
   return ovHasExtension(fileName.view(), behaviorsExtension.view()) ? 1 : 0;
@@ -105,11 +107,26 @@ int OvComponentLoader::extractCompDef(std::ifstream& in, RWCString& name, RWCStr
 }
 
 OvKeywordReader OvComponentLoader::reader(std::istream& in) {
+  stream_ = &in;
   return OvKeywordReader(in, line, token, lineCount_, [this](const char* message) { parsingError(message); });
 }
 
 void OvComponentLoader::parsingError(const char* message) {
-  if (message) std::cout << "    ====> " << message << std::endl;
+  Diagnostic d;
+  d.severity = Severity::error;
+  d.code = std::string(reportCode_);
+  d.file = context_.to ? context_.to->file() : std::string();
+  d.line = stream_ ? lineReachedBy(*stream_) : lineCount_;
+  // The report's own mark is the console's; the message goes without it.
+  std::string_view text = message ? std::string_view(message) : std::string_view();
+  if (text.starts_with("****ERROR**** ")) text.remove_prefix(14);
+  d.message = message ? std::string(text) : "unexpected \"" + token.str() + "\"";
+  d.text = message ? "    ====> " + std::string(message) + "\n" : std::string();
+  d.channel = Channel::output;
+  if (context_.to)
+    context_.to->report(d);
+  else
+    diagnostics().report(d);
   throw OvKeywordAbandon{};
 }
 

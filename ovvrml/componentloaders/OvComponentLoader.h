@@ -6,15 +6,23 @@
 // own. Applications hold it, or OvVrmlComponentLoader, through this
 // interface.
 //
-// A parsing error writes "    ====> " and its message (when it has one) to
-// standard output and abandons the load: loadComponent gives null and
-// loadBehavior an invalid behavior, and whatever was partly built is
-// released. Inside a world load the error abandons the world load.
+// A parsing error is reported to the loader's diagnostic sink (code
+// "keyword.component" or "keyword.behavior", with the file and line; the
+// console shows "    ====> " and its message, when it has one, on standard
+// output) and abandons the load: loadComponent gives null and loadBehavior
+// an invalid behavior, and whatever was partly built is released. Inside a
+// world load the error abandons the world load.
+//
+// Each call of an entry point is one load with a context of its own
+// (LoadContext: the database, the registry, the sink, what the load reads
+// once); a loader used inside another load (InLoad) takes part in that
+// one.
 
 #include "componentloaders/OvComponentKeywords.h"
-#include "componentloaders/OvGeometryCache.h"
+#include "diag/Diagnostics.h"
 #include "ovcp/OvBehavior.h"
 #include "ovcp/OvRef.h"
+#include "ovrld/OvRegistry.h"
 #include "rw/RWCString.h"
 
 #include <Inventor/SbRotation.h>
@@ -22,6 +30,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class OvComponent;
@@ -29,6 +39,7 @@ class OvComponentDB;
 
 namespace ovvrml {
 
+class LoadContext;
 class OvKeywordReader;
 
 class OvComponentLoader {
@@ -78,31 +89,30 @@ public:
   virtual int isBehaviorsFile(const RWCString& fileName) const;
   virtual int isComponentFile(const RWCString& fileName) const;
 
-  // While a GeometryScope lives, createComponentFromFile reads each
-  // geometry file once and gives every component a copy of what it read
-  // (see OvGeometryCache). loadComponent opens one for itself and its
-  // subcomponents; a world loader opens one for the whole world. A scope
-  // opened while another is open adds nothing.
-  class GeometryScope : public OvGeometryScope {
-  public:
-    explicit GeometryScope(OvComponentLoader& loader) : OvGeometryScope(loader.geometryCache_.to) {}
-  };
+  // Where this loader's loads report (the console until set). The sink
+  // must outlive the loads.
+  void setDiagnostics(DiagnosticSink& sink) { sink_ = &sink; }
+  DiagnosticSink& diagnostics() const { return sink_ ? *sink_ : ConsoleSink::instance(); }
+  // The registry this loader's loads find files in (the process's default,
+  // as it is when a load starts, until set).
+  void setRegistry(OvRegistry registry) { registry_ = std::move(registry); }
+  OvRegistry registry() const { return registry_ ? *registry_ : OvRegistry::Default(); }
 
-  // While a SubcomponentBudget lives, the loads through this loader make at
-  // most `limit` subcomponents in all. loadComponent opens one of
-  // maxSubcomponents; a world loader one of maxWorldSubcomponents for the
-  // whole world. A budget opened while another is open adds nothing.
-  class SubcomponentBudget {
+  // While it lives, the loader's loads are part of `context`'s load: they
+  // report to its sink, find files in its registry, share its reads and
+  // its budget of subcomponents, and a parsing error abandons the whole
+  // load (the outermost entry point gives the failure). A world loader
+  // puts its component loader in its own load this way.
+  class InLoad {
   public:
-    SubcomponentBudget(OvComponentLoader& loader, int limit);
-    ~SubcomponentBudget();
-    SubcomponentBudget(const SubcomponentBudget&) = delete;
-    SubcomponentBudget& operator=(const SubcomponentBudget&) = delete;
+    InLoad(OvComponentLoader& loader, LoadContext& context);
+    ~InLoad();
+    InLoad(const InLoad&) = delete;
+    InLoad& operator=(const InLoad&) = delete;
 
   private:
     OvComponentLoader& loader_;
-    int left_;
-    bool own_;  // false when a budget was open already
+    LoadContext* outer_;
   };
 
 protected:
@@ -145,9 +155,19 @@ protected:
   void parseBehaviorDepend(std::ifstream& in, OvBehavior::Dependencies& dependencies);
   void parseBehaviorLibDef(std::ifstream& in);
 
-  // Writes "    ====> " and the message (when not null) to standard output
-  // and abandons the load.
+  // Reports the error (the console shows "    ====> " and the message,
+  // when not null, on standard output) and abandons the load.
   [[noreturn]] void parsingError(const char* message);
+
+  // The load in progress: its context. Only inside an entry point.
+  LoadContext& load() const { return *context_.to; }
+  // Runs one load of an entry point: body's result, or `failure` when a
+  // parsing error abandoned it. Inside another load (InLoad, or an entry
+  // point that calls another) it is part of that one and its error ends
+  // that one. A load of its own starts with at most `subcomponents`
+  // subcomponents to make.
+  template <class Result, class Body>
+  Result runLoad(Result failure, int subcomponents, Body&& body);
 
   RWCString behaviorsExtension;
   // The component being built; it holds the load's reference until the
@@ -178,22 +198,26 @@ private:
   // (this loader's own last): a component must not contain itself.
   std::vector<RWCString> loading_;
   int lineCount_ = 0;
-  // What a scope that is open lends the loader (and the loaders of its
-  // SUBCOMPONENT blocks). A loader made or assigned from another has
-  // nothing: the scope belongs to the original.
-  template <class T>
-  struct ScopeLink {
-    T* to = nullptr;
-    ScopeLink() = default;
-    ScopeLink(const ScopeLink&) {}
-    ScopeLink& operator=(const ScopeLink&) {
+  // The stream being read (reports take their line from it); null when none.
+  std::istream* stream_ = nullptr;
+  // The report code of the file being read: "keyword.component" or
+  // "keyword.behavior".
+  std::string_view reportCode_ = "keyword.component";
+  DiagnosticSink* sink_ = nullptr;
+  std::optional<OvRegistry> registry_;
+  // The load this loader takes part in (and the loaders of its
+  // SUBCOMPONENT blocks). A loader made or assigned from another has none:
+  // the load belongs to the original.
+  struct ContextLink {
+    LoadContext* to = nullptr;
+    ContextLink() = default;
+    ContextLink(const ContextLink&) {}
+    ContextLink& operator=(const ContextLink&) {
       to = nullptr;
       return *this;
     }
   };
-  ScopeLink<OvGeometryCache> geometryCache_;
-  // How many subcomponents the loads may still make.
-  ScopeLink<int> subcomponentsLeft_;
+  ContextLink context_;
 };
 
 }  // namespace ovvrml

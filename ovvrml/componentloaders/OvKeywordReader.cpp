@@ -13,8 +13,6 @@ namespace ovvrml {
 
 namespace {
 
-thread_local int keywordLoadDepth = 0;
-
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string_view skipSpace(std::string_view text) {
@@ -59,11 +57,32 @@ std::optional<Int> scanInteger(std::string_view text, bool basePrefixes) {
   return negative ? static_cast<Int>(-value) : value;
 }
 
+// Reads one line into text, without its end: a newline, a carriage return
+// and a newline, or a carriage return alone (classic Mac OS files). False
+// at the end of the stream when nothing was left to read.
+bool readTextLine(std::istream& in, std::string& text) {
+  text.clear();
+  const std::istream::sentry ready(in, true);
+  if (!ready) return false;
+  std::streambuf& buffer = *in.rdbuf();
+  using Traits = std::char_traits<char>;
+  for (;;) {
+    const Traits::int_type c = buffer.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      in.setstate(text.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !text.empty();
+    }
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (Traits::eq_int_type(buffer.sgetc(), '\n')) buffer.sbumpc();
+      return true;
+    }
+    text.push_back(Traits::to_char_type(c));
+  }
+}
+
 } // namespace
 
-OvKeywordLoadScope::OvKeywordLoadScope() { ++keywordLoadDepth; }
-OvKeywordLoadScope::~OvKeywordLoadScope() { --keywordLoadDepth; }
-bool OvKeywordLoadScope::isOutermost() const { return keywordLoadDepth == 1; }
 
 OvKeywordReader::OvKeywordReader(std::istream& in, RWCString& line, RWCString& token, int& lineNumber,
                                  FailFunction fail)
@@ -71,11 +90,14 @@ OvKeywordReader::OvKeywordReader(std::istream& in, RWCString& line, RWCString& t
       tokens_(line) {}
 
 bool OvKeywordReader::readLine() {
-  if (!line_.readToDelim(in_, '\n')) return false;
+  if (!readTextLine(in_, text_)) {
+    line_ = RWCString();
+    return false;
+  }
   ++lineNumber_;
   std::size_t blank = 0;
-  while (blank < line_.length() && isSpace(line_[blank])) ++blank;
-  if (blank > 0) line_.remove(0, blank);
+  while (blank < text_.size() && isSpace(text_[blank])) ++blank;
+  line_ = RWCString(std::string_view(text_).substr(blank));
   tokens_ = RWCTokenizer(line_);
   return true;
 }
@@ -146,6 +168,28 @@ int ovAtoi(std::string_view text) { return scanInteger<int>(text, false).value_o
 bool ovHasExtension(std::string_view fileName, std::string_view extension) {
   if (extension.empty() || fileName.size() <= extension.size()) return false;
   return ovEqualsIgnoreCase(fileName.substr(fileName.size() - extension.size()), extension);
+}
+
+// The scanners read lines of their own, so a loader's count can fall
+// behind: the stream's position tells.
+int lineReachedBy(std::istream& in) {
+  in.clear();
+  const std::streamoff at = in.tellg();
+  if (at <= 0) return at == 0 ? 1 : 0;
+  in.seekg(0);
+  int lines = 0;
+  char previous = '\0';
+  char c = '\0';
+  for (std::streamoff i = 0; i < at && in.get(c); ++i) {
+    if (c == '\n' || (previous == '\r' && c != '\n')) ++lines;
+    previous = c;
+  }
+  // A CR that ends what was read ends its line too.
+  const bool endsLine = previous == '\n' || previous == '\r';
+  if (previous == '\r') ++lines;
+  in.clear();
+  in.seekg(at);
+  return endsLine ? lines : lines + 1;
 }
 
 }  // namespace ovvrml

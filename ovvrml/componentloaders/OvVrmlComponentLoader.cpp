@@ -1,5 +1,7 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
+#include "componentloaders/internal/OvKeywordLoad.h"
+
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
@@ -90,28 +92,30 @@ OvVrmlComponentLoader::~OvVrmlComponentLoader() = default;
 
 OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, const char* componentName,
                                                   const char* /*version*/) {
-  const OvRegistryLoader registry(OvRegistryLoader::ComponentFormat::vrml);
-  if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
-  OvRegistryInfo info;
-  registry.GetComponent(componentName, info);
-  std::string path(info.GetLocalPath().view());
-
   ComponentFactory::init(db, nullptr);
-  ComponentFactory* factory = ComponentFactory::getFactory();
-  const ComponentFactory::GeometryScope geometry(*factory);
+  return runLoad<OvComponent*>(nullptr, maxSubcomponents, [&]() -> OvComponent* {
+    const OvRegistryLoader registry(load().registry(), OvRegistryLoader::ComponentFormat::vrml);
+    if (!componentName || !registry.ComponentExists(componentName, "")) return nullptr;
+    OvRegistryInfo info;
+    registry.GetComponent(componentName, info);
+    std::string path(info.GetLocalPath().view());
 
-  Std_List<V2L_Node*> nodes;
-  V2L_Input input;
-  V2L_Loader loader;
-  const OvPurgeOnExit purge(loader);
-  path += ".i";
-  if (!input.open(Std_CString(path.c_str()))) return nullptr;
-  const int read = loader.read(input, &nodes, nullptr);
-  input.closeAll();
-  if (read != V2L_Loader::success || nodes.empty()) return nullptr;
-  const V2L_Node* last = nullptr;
-  for (const V2L_Node* node : nodes) last = node;
-  return factory->createComponent(*last);
+    Std_List<V2L_Node*> nodes;
+    V2L_Input input;
+    V2L_Loader loader;
+    loader.setDiagnostics(&load().diagnostics());
+    const OvPurgeOnExit purge(loader);
+    path += ".i";
+    // The file read is the one beside the registered path: inside the root too.
+    if (!load().registry().Contains(path) || !input.open(Std_CString(path.c_str()))) return nullptr;
+    const LoadContext::FileScope file(load(), path);
+    const int read = loader.read(input, &nodes, nullptr);
+    input.closeAll();
+    if (read != V2L_Loader::success || nodes.empty()) return nullptr;
+    const V2L_Node* last = nullptr;
+    for (const V2L_Node* node : nodes) last = node;
+    return ComponentFactory::createComponent(load(), *last);
+  });
 }
 
 int OvVrmlComponentLoader::isComponentFile(const RWCString& fileName) const {

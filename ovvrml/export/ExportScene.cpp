@@ -3,7 +3,7 @@
 #include "export/WorldScene.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
-#include "scene/internal/BuildScope.h"
+#include "scene/internal/DefNames.h"
 #include "vrmltext/OvComponentText.h"
 
 #include <Inventor/SbViewportRegion.h>

@@ -3,7 +3,7 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/FieldKinds.h"
 #include "handles/convertField.h"
 #include "ovcp/OvAttribute.h"
@@ -71,7 +71,7 @@ struct AttributeKind {
   OvAttributeType (*classType)();
   std::unique_ptr<OvAttribute> (*make)();
   // Gives the attribute (of the class) the item's "value".
-  void (*assign)(OvAttribute&, const V2L_Node& item);
+  void (*assign)(OvAttribute&, const V2L_Node& item, const V2L_Scope& scope);
 };
 
 template <class Attribute>
@@ -83,32 +83,36 @@ std::unique_ptr<OvAttribute> makeAttribute() {
 template <class Attribute, auto read>
 constexpr AttributeKind valueKind(std::string_view keyword) {
   return {keyword, &Attribute::getClassTypeId, &makeAttribute<Attribute>,
-          [](OvAttribute& attribute, const V2L_Node& item) {
-            static_cast<Attribute&>(attribute).setValue(read(item));
+          [](OvAttribute& attribute, const V2L_Node& item, const V2L_Scope& scope) {
+            static_cast<Attribute&>(attribute).setValue(read(item, scope));
           }};
 }
 
 template <V2L_Field::Type_t K>
-auto valueThroughField(const V2L_Node& item) {
-  return inventorValue<K>(valueOf<K>(item, "value")).getValue();
+auto valueThroughField(const V2L_Node& item, const V2L_Scope& scope) {
+  return inventorValue<K>(valueOf<K>(item, "value", scope)).getValue();
 }
 
-int boolValue(const V2L_Node& item) { return valueOf<V2L_Field::SFBool>(item, "value"); }
-float floatValue(const V2L_Node& item) { return static_cast<float>(valueOf<V2L_Field::SFFloat>(item, "value")); }
-double timeValue(const V2L_Node& item) { return valueOf<V2L_Field::SFTime>(item, "value"); }
-RWCString stringValue(const V2L_Node& item) {
-  const Std_CString* text = valueOf<V2L_Field::SFString>(item, "value");
+int boolValue(const V2L_Node& item, const V2L_Scope& scope) { return valueOf<V2L_Field::SFBool>(item, "value", scope); }
+float floatValue(const V2L_Node& item, const V2L_Scope& scope) {
+  return static_cast<float>(valueOf<V2L_Field::SFFloat>(item, "value", scope));
+}
+double timeValue(const V2L_Node& item, const V2L_Scope& scope) {
+  return valueOf<V2L_Field::SFTime>(item, "value", scope);
+}
+RWCString stringValue(const V2L_Node& item, const V2L_Scope& scope) {
+  const Std_CString* text = valueOf<V2L_Field::SFString>(item, "value", scope);
   return RWCString(text ? text->view() : std::string_view());
 }
 // A file cannot hold a pointer of the running program (and the parse tree's
 // own pointers do not outlive the load): such an attribute starts null.
-void* pointerValue(const V2L_Node&) { return nullptr; }
+void* pointerValue(const V2L_Node&, const V2L_Scope&) { return nullptr; }
 
 // The list is emptied first, whatever the attribute held before.
-void assignStringList(OvAttribute& attribute, const V2L_Node& item) {
+void assignStringList(OvAttribute& attribute, const V2L_Node& item, const V2L_Scope& scope) {
   SoMFString& list = static_cast<OvMFStringAttribute&>(attribute).getActualValue();
   list.deleteValues(0, -1);
-  const Std_List<Std_CString*>* values = valueOf<V2L_Field::MFString>(item, "value");
+  const Std_List<Std_CString*>* values = valueOf<V2L_Field::MFString>(item, "value", scope);
   if (!values) return;
   int index = 0;
   for (const Std_CString* text : *values) list.set1Value(index++, text ? text->c_str() : "");
@@ -156,26 +160,23 @@ OvField actionField(const V2L_Field& field) {
 }
 
 // The fields of the action's Script node, the last one first.
-Std_List<OvField> actionFields(const V2L_Node& script) {
+Std_List<OvField> actionFields(const V2L_Node& script, const V2L_Scope& scope) {
   Std_List<OvField> fields;
-  for (const V2L_Field* field : script.fields())
-    if (field) fields.prepend(actionField(*field));
+  for (const V2L_Field& field : script.fields(scope)) fields.prepend(actionField(field));
   return fields;
 }
 
-// The Script node held in a field of a behavior node, ready to read in the
-// behavior's PROTO context; null when there is none.
-const V2L_Node* behaviorScript(const V2L_Node& behavior, std::string_view name) {
-  const V2L_Node* script = valueOf<V2L_Field::SFNode>(behavior, name);
-  if (script) script->setInterface(behavior.intface());
-  return script;
+// The Script node held in a field of a behavior node (read in the
+// behavior's PROTO scope, as the behavior node is); null when there is none.
+const V2L_Node* behaviorScript(const V2L_Node& behavior, std::string_view name, const V2L_Scope& scope) {
+  return valueOf<V2L_Field::SFNode>(behavior, name, scope);
 }
 
 // The strings of an MFString field, in order; none when there is no such
 // field.
-std::vector<RWCString> stringsOf(const V2L_Node& node, std::string_view name) {
+std::vector<RWCString> stringsOf(const V2L_Node& node, std::string_view name, const V2L_Scope& scope) {
   std::vector<RWCString> strings;
-  if (const Std_List<Std_CString*>* list = valueOf<V2L_Field::MFString>(node, name))
+  if (const Std_List<Std_CString*>* list = valueOf<V2L_Field::MFString>(node, name, scope))
     for (const Std_CString* text : *list)
       if (text) strings.emplace_back(text->view());
   return strings;
@@ -187,29 +188,27 @@ bool isWord(const RWCSubString& token, std::string_view word) {
 
 }  // namespace
 
-void ComponentFactory::createAndInsertRules(const V2L_Node* intface, const Std_List<V2L_Node*>& rules,
-                                            OvComponent* component) {
+void ComponentFactory::createAndInsertRules(LoadContext&, const Std_List<V2L_Node*>& rules, OvComponent* component,
+                                            const V2L_Scope& scope) {
   if (!component) return;
   for (const V2L_Node* item : rules) {
     if (!item) continue;
-    item->setInterface(intface);
-    const std::optional<RWCString> source = stringOf(*item, "source");
-    const std::optional<RWCString> target = stringOf(*item, "target");
-    const std::optional<RWCString> type = stringOf(*item, "type");
+    const std::optional<RWCString> source = stringOf(*item, "source", scope);
+    const std::optional<RWCString> target = stringOf(*item, "target", scope);
+    const std::optional<RWCString> type = stringOf(*item, "type", scope);
     // A rule needs all three texts.
     if (!source || !target || !type) continue;
     component->addRule(*source, *target, ruleType(type->view()));
   }
 }
 
-void ComponentFactory::createAndInsertAttributes(const V2L_Node* intface, const Std_List<V2L_Node*>& attributes,
-                                                 OvComponent* component) {
+void ComponentFactory::createAndInsertAttributes(LoadContext&, const Std_List<V2L_Node*>& attributes,
+                                                 OvComponent* component, const V2L_Scope& scope) {
   if (!component) return;
   for (const V2L_Node* item : attributes) {
     if (!item) continue;
-    item->setInterface(intface);
-    const std::optional<RWCString> type = stringOf(*item, "type");
-    const std::optional<RWCString> name = stringOf(*item, "name");
+    const std::optional<RWCString> type = stringOf(*item, "type", scope);
+    const std::optional<RWCString> name = stringOf(*item, "name", scope);
     if (!type || !name) continue;
 
     OvAttribute* attribute = component->getAttribute(*name);
@@ -221,7 +220,7 @@ void ComponentFactory::createAndInsertAttributes(const V2L_Node* intface, const 
         made = kind->make();
         attribute = made.get();
       }
-      kind->assign(*attribute, *item);
+      kind->assign(*attribute, *item, scope);
     }
     if (!attribute) continue;
     attribute->setName(*name);
@@ -232,39 +231,42 @@ void ComponentFactory::createAndInsertAttributes(const V2L_Node* intface, const 
   }
 }
 
-void ComponentFactory::createAndInsertBehaviors(const V2L_Node* intface, const Std_List<V2L_Node*>& behaviors,
-                                                OvComponent* component) {
+void ComponentFactory::createAndInsertBehaviors(LoadContext& context, const Std_List<V2L_Node*>& behaviors,
+                                                OvComponent* component, const V2L_Scope& scope) {
   if (!component) return;
+  OvComponentDB* db = context.database();
   std::vector<RWCString> activation;
-  auto addBehavior = [&](const V2L_Node& behavior) {
+  auto addBehavior = [&](const V2L_Node& behavior, const V2L_Scope& in) {
     RWCString module;
     RWCString action;
     RWCString initialize;
     RWCString finish;
     Std_List<OvField> fields;
-    if (const V2L_Node* script = behaviorScript(behavior, "action")) {
-      parseScript(*script, module, action);
-      fields = actionFields(*script);
+    if (const V2L_Node* script = behaviorScript(behavior, "action", in)) {
+      parseScript(*script, module, action, in);
+      fields = actionFields(*script, in);
     }
-    const std::optional<RWCString> localName = stringOf(behavior, "localname");
-    const int activate = valueOf<V2L_Field::SFBool>(behavior, "activate");
-    if (const V2L_Node* script = behaviorScript(behavior, "initialize")) parseScript(*script, module, initialize);
-    if (const V2L_Node* script = behaviorScript(behavior, "finish")) parseScript(*script, module, finish);
+    const std::optional<RWCString> localName = stringOf(behavior, "localname", in);
+    const int activate = valueOf<V2L_Field::SFBool>(behavior, "activate", in);
+    if (const V2L_Node* script = behaviorScript(behavior, "initialize", in))
+      parseScript(*script, module, initialize, in);
+    if (const V2L_Node* script = behaviorScript(behavior, "finish", in)) parseScript(*script, module, finish, in);
     // Without a name the component could not hold it; without a database
     // it cannot be looked up.
-    if (!localName || !db_) return;
+    if (!localName || !db) return;
     // What a behavior library defined for the behavior, where the file
     // carries it (the toolset's own files do): its events, its
     // dependencies and its global name. Without these fields the lists are
     // empty and the behavior keeps its module:callback name.
     RWTValSlist<RWCString> events;
-    for (const RWCString& event : stringsOf(behavior, "events")) events.append(event);
+    for (const RWCString& event : stringsOf(behavior, "events", in)) events.append(event);
     OvBehavior::Dependencies dependencies;
-    for (const RWCString& part : stringsOf(behavior, "dependsOnParts")) dependencies.addPart(part);
-    for (const RWCString& attribute : stringsOf(behavior, "dependsOnAttributes")) dependencies.addAttribute(attribute);
-    OvBehavior found = db_->getBehavior(module, action, initialize, finish, events, dependencies);
+    for (const RWCString& part : stringsOf(behavior, "dependsOnParts", in)) dependencies.addPart(part);
+    for (const RWCString& attribute : stringsOf(behavior, "dependsOnAttributes", in))
+      dependencies.addAttribute(attribute);
+    OvBehavior found = db->getBehavior(module, action, initialize, finish, events, dependencies);
     if (!found.isValid()) return;
-    if (const std::optional<RWCString> global = stringOf(behavior, "name"); global && !global->isNull())
+    if (const std::optional<RWCString> global = stringOf(behavior, "name", in); global && !global->isNull())
       found.setGlobalName(*global);
     found.actionFields(fields);
     component->addBehavior(*localName, found);
@@ -273,21 +275,19 @@ void ComponentFactory::createAndInsertBehaviors(const V2L_Node* intface, const S
 
   for (const V2L_Node* item : behaviors) {
     if (!item) continue;
-    item->setInterface(intface);
     const V2L_NodeType& type = item->type();
     if (!type.hasNodes()) continue;
-    for (const V2L_Node* body : type.nodes()) {
-      if (!body) continue;
-      body->setInterface(item);
-      if (body->type().name() == "OvBehavior") addBehavior(*body);
-    }
+    const V2L_Scope body(*item, scope);
+    for (const V2L_Node* node : type.nodes())
+      if (node && node->type().name() == "OvBehavior") addBehavior(*node, body);
   }
   // Every behavior is in before any is switched on.
-  for (const RWCString& name : activation) db_->activateBehavior(component, name, 1);
+  for (const RWCString& name : activation) db->activateBehavior(component, name, 1);
 }
 
-void ComponentFactory::parseScript(const V2L_Node& script, RWCString& module, RWCString& callback) {
-  const Std_List<Std_CString*>* urls = valueOf<V2L_Field::MFString>(script, "url");
+void ComponentFactory::parseScript(const V2L_Node& script, RWCString& module, RWCString& callback,
+                                   const V2L_Scope& scope) {
+  const Std_List<Std_CString*>* urls = valueOf<V2L_Field::MFString>(script, "url", scope);
   if (!urls) return;
   for (const Std_CString* url : *urls) {
     if (!url) continue;

@@ -3,14 +3,15 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "componentloaders/internal/OvInventorComponent.h"
-#include "factory/internal/ParsedValues.h"
+#include "factory/OvGeometryCache.h"
+#include "factory/internal/OvInventorComponent.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/convertField.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
-#include "scene/internal/BuildScope.h"
+#include "scene/internal/DefNames.h"
 #include "v2l/V2L_Loader.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
@@ -18,7 +19,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovvrml {
 
@@ -37,15 +40,14 @@ Owned<T> adoptNew(T* node) {
 
 // The url of the component's geometry: the "url" of the node held in
 // "geometry", or "geometry" itself when it is a string field.
-std::optional<RWCString> geometryUrl(const V2L_Node& node) {
-  const V2L_Field* geometry = node.field("geometry");
+std::optional<RWCString> geometryUrl(const V2L_Node& node, const V2L_Scope& scope) {
+  const std::optional<V2L_Field> geometry = node.field("geometry", scope);
   if (!geometry) return std::nullopt;
-  if (geometry->type() != V2L_Field::SFNode) return stringOf(node, "geometry");
+  if (geometry->type() != V2L_Field::SFNode) return stringOf(node, "geometry", scope);
   const V2L_Node* holder = geometry->get<V2L_Field::SFNode>();
   if (!holder) return std::nullopt;
   // The holder sits in the same PROTO body as the component node.
-  holder->setInterface(node.intface());
-  return stringOf(*holder, "url");
+  return stringOf(*holder, "url", scope);
 }
 
 // The registry name of a geometry url: the url without a ".wrl" ending (any
@@ -59,15 +61,21 @@ std::string_view geometryName(std::string_view url) {
 
 // The classic transform of a component's placement: fields the node does
 // not give keep the transform's defaults.
-Owned<SoTransform> placement(const V2L_Node& node) {
+Owned<SoTransform> placement(const V2L_Node& node, const V2L_Scope& scope) {
   auto transform = adoptNew(new SoTransform);
-  convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation"));
-  convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation"));
-  convertField(transform->scaleFactor, valueOf<V2L_Field::SFVec3f>(node, "scale"));
-  convertField(transform->scaleOrientation, valueOf<V2L_Field::SFRotation>(node, "scaleOrientation"));
-  convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center"));
+  convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation", scope));
+  convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation", scope));
+  convertField(transform->scaleFactor, valueOf<V2L_Field::SFVec3f>(node, "scale", scope));
+  convertField(transform->scaleOrientation, valueOf<V2L_Field::SFRotation>(node, "scaleOrientation", scope));
+  convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center", scope));
   return transform;
 }
+
+// The VRML geometry files a load is reading, outermost first: a file whose
+// parts hold a component of that same geometry would be read without end.
+struct GeometryReads {
+  std::vector<std::string> paths;
+};
 
 // Lists a geometry file among those being read, for as long as it lives.
 class ReadingGeometry {
@@ -82,6 +90,48 @@ public:
 private:
   std::vector<std::string>& reading_;
 };
+
+// The component made from the geometry that `node` names, with one
+// reference for the caller; `url` gets the url. Geometry the registry does
+// not know is reported and gives null.
+OvComponent* readGeometry(LoadContext& context, const V2L_Node& node, const Std_CString& name,
+                          const V2L_NodeType& type, RWCString& url, const V2L_Scope& scope) {
+  const std::optional<RWCString> given = geometryUrl(node, scope);
+  if (!given) return nullptr;
+  url = *given;
+  const RWCString registryName(geometryName(url.view()));
+  OvRegistryInfo info;
+  if (!OvRegistryLoader(context.registry()).GetGeometry(registryName.data(), info)) {
+    const std::string& root = context.registry().GetRoot();
+    context.report(context.at(Severity::error, "registry.geometry-missing",
+                              std::string(ComponentFactory::geometryNotInRegistry) + ": \"" + url.str() +
+                                  "\" (component " + std::string(name.view()) + " of type " +
+                                  std::string(type.name().view()) + ", registry " +
+                                  (root.empty() ? std::string("not set") : root) + ")"));
+    return nullptr;
+  }
+  const Std_CString path = info.GetLocalPath();
+  // The exact-case ".iv" anywhere in the path marks Inventor geometry.
+  if (path.view().find(".iv") != std::string_view::npos)
+    return ComponentFactory::createComponentFromIvFile(context, name, type.name(), path);
+  return ComponentFactory::createComponentFromWrlFile(context, name, type.name(), path);
+}
+
+// Rules, behaviors and attributes, in that order.
+void fillComponent(LoadContext& context, const V2L_Node& node, OvComponent& component, const V2L_Scope& scope) {
+  using detail::nodesOf;
+  ComponentFactory::createAndInsertRules(context, nodesOf(node, "rules", scope), &component, scope);
+  ComponentFactory::createAndInsertBehaviors(context, nodesOf(node, "behaviors", scope), &component, scope);
+  ComponentFactory::createAndInsertAttributes(context, nodesOf(node, "attributes", scope), &component, scope);
+}
+
+// The scope of the default forms that name one interface node.
+template <class Body>
+void inBodyOf(const V2L_Node* intface, Body&& body) {
+  const V2L_Scope top;
+  if (!intface) return body(top);
+  body(V2L_Scope(*intface, top));
+}
 
 }  // namespace
 
@@ -102,99 +152,167 @@ void ComponentFactory::init(OvComponentDB* db, OvComponentLoader* loader) {
 
 ComponentFactory* ComponentFactory::getFactory() { return instance_; }
 
-OvComponent* ComponentFactory::createComponent(const V2L_Node& instance) {
-  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
+OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_Node& instance,
+                                               const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   const V2L_NodeType& type = instance.type();
   if (!type.hasNodes()) return nullptr;
   const Std_CString name = instance.name();
+  const V2L_Scope body(instance, scope);
   Owned<OvComponent> last;
-  for (const V2L_Node* body : type.nodes()) {
-    if (!body) continue;
-    body->setInterface(&instance);
-    if (body->type().name() == "OvComponent") last.reset(createComponent(*body, name, type));
+  for (const V2L_Node* node : type.nodes()) {
+    if (node && node->type().name() == "OvComponent") last.reset(createComponent(context, *node, name, type, body));
   }
   return last.release();
 }
 
-OvComponent* ComponentFactory::createComponent(const V2L_Node& node, const Std_CString& name,
-                                               const V2L_NodeType& type) {
+OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_Node& node, const Std_CString& name,
+                                               const V2L_NodeType& type, const V2L_Scope& scope) {
   RWCString url;
-  Owned<OvComponent> component(readGeometry(node, name, type, url));
+  Owned<OvComponent> component(readGeometry(context, node, name, type, url, scope));
   if (!component) return nullptr;
-  const Owned<SoTransform> transform = placement(node);
+  const Owned<SoTransform> transform = placement(node, scope);
   component->setTransform(transform.get());
   component->setGeometryFile(url);
-  fillComponent(node, *component);
+  fillComponent(context, node, *component, scope);
   return component.release();
+}
+
+OvComponent* ComponentFactory::createAndInsertComponent(LoadContext& context, const V2L_Node& node,
+                                                        const Std_CString& name, const V2L_NodeType& type, int active,
+                                                        const Transform* parentTransform, const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
+  OvComponentDB* db = context.database();
+  // Nothing could hold the component.
+  if (!db) return nullptr;
+  const Owned<SoTransform> transform = placement(node, scope);
+  RWCString url;
+  const Owned<OvComponent> component(readGeometry(context, node, name, type, url, scope));
+  if (!component) return nullptr;
+  fillComponent(context, node, *component, scope);
+  createAndInsertSubComponents(context, RWCString(name.view()), detail::nodesOf(node, "subcomponents", scope),
+                               component.get(), parentTransform, scope);
+  db->addComponent(component.get(), active, transform.get());
+  // The database keeps its own reference; ours goes with `component`.
+  return component.get();
+}
+
+OvComponent* ComponentFactory::createComponentFromIvFile(LoadContext& context, const char* name,
+                                                         const char* typeName, const char* path) {
+  return ovReadInventorComponent(name, typeName, path, context.database(), &context.local<OvGeometryCache>());
+}
+
+OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, const char* name,
+                                                          const char* typeName, const char* path) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
+  if (!path) return nullptr;
+  std::vector<std::string>& reading = context.local<GeometryReads>().paths;
+  if (std::find(reading.begin(), reading.end(), path) != reading.end()) return nullptr;
+  V2L_Input input;
+  if (!input.open(Std_CString(path))) return nullptr;
+  const ReadingGeometry mark(reading, path);
+  const LoadContext::FileScope file(context, path);
+  V2L_Loader loader;
+  loader.setDiagnostics(&context.diagnostics());
+  Std_List<V2L_Node*> nodes;
+  // A file the parser rejects is not geometry (the parser has said why).
+  if (loader.read(input, &nodes, nullptr) != V2L_Loader::success) return nullptr;
+  const Owned<SoVRMLTransform> geometry(createPartGraph(context, nodes));
+  auto component = adoptNew(
+      new OvComponent(RWCString(name), typeName, RWCString(path), geometry.get(), context.database(), nullptr, 0, 0));
+  component->setName(SbName(name ? name : ""));
+  input.closeAll();
+  return component.release();
+}
+
+// ---- the forms with the factory's defaults
+
+OvComponent* ComponentFactory::createComponent(const V2L_Node& instance) {
+  FactoryContext context(db_);
+  return createComponent(context, instance);
+}
+
+OvComponent* ComponentFactory::createComponent(const V2L_Node& node, const Std_CString& name,
+                                               const V2L_NodeType& type) {
+  FactoryContext context(db_);
+  return createComponent(context, node, name, type, V2L_Scope());
 }
 
 OvComponent* ComponentFactory::createAndInsertComponent(const V2L_Node& node, const Std_CString& name,
                                                         const V2L_NodeType& type, int active,
                                                         const Transform* parentTransform) {
-  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
-  // Nothing could hold the component.
-  if (!db_) return nullptr;
-  const Owned<SoTransform> transform = placement(node);
-  RWCString url;
-  const Owned<OvComponent> component(readGeometry(node, name, type, url));
-  if (!component) return nullptr;
-  fillComponent(node, *component);
-  createAndInsertSubComponents(node.intface(), RWCString(name.view()), ovvrml::detail::nodesOf(node, "subcomponents"),
-                               component.get(), parentTransform);
-  db_->addComponent(component.get(), active, transform.get());
-  // The database keeps its own reference; ours goes with `component`.
-  return component.get();
-}
-
-OvComponent* ComponentFactory::readGeometry(const V2L_Node& node, const Std_CString& name, const V2L_NodeType& type,
-                                            RWCString& url) {
-  const std::optional<RWCString> given = geometryUrl(node);
-  if (!given) return nullptr;
-  url = *given;
-  const RWCString registryName(geometryName(url.view()));
-  OvRegistryInfo info;
-  if (!OvRegistryLoader().GetGeometry(registryName.data(), info)) throw geometryNotInRegistry;
-  const Std_CString path = info.GetLocalPath();
-  // The exact-case ".iv" anywhere in the path marks Inventor geometry.
-  if (path.view().find(".iv") != std::string_view::npos)
-    return createComponentFromIvFile(name, type.name(), path, db_);
-  return createComponentFromWrlFile(name, type.name(), path, db_);
-}
-
-void ComponentFactory::fillComponent(const V2L_Node& node, OvComponent& component) {
-  using ovvrml::detail::nodesOf;
-  createAndInsertRules(node.intface(), nodesOf(node, "rules"), &component);
-  createAndInsertBehaviors(node.intface(), nodesOf(node, "behaviors"), &component);
-  createAndInsertAttributes(node.intface(), nodesOf(node, "attributes"), &component);
+  FactoryContext context(db_);
+  return createAndInsertComponent(context, node, name, type, active, parentTransform, V2L_Scope());
 }
 
 OvComponent* ComponentFactory::createComponentFromIvFile(const char* name, const char* typeName, const char* path,
                                                          OvComponentDB* db) {
-  return ovReadInventorComponent(name, typeName, path, db, geometryCache_);
+  FactoryContext context(db);
+  return createComponentFromIvFile(context, name, typeName, path);
 }
 
 OvComponent* ComponentFactory::createComponentFromWrlFile(const char* name, const char* typeName, const char* path,
                                                           OvComponentDB* db) {
-  if (!path) return nullptr;
-  const ovvrml::detail::BuildScope scope(ovvrml::detail::BuildScope::Names::none);
-  V2L_Input input;
-  if (!input.open(Std_CString(path))) return nullptr;
-  // Parts are built through SceneBuilder::createNode, which needs the factory.
-  init(nullptr, nullptr);
-  ComponentFactory* factory = getFactory();
-  std::vector<std::string>& reading = factory->geometryReads_;
-  if (std::find(reading.begin(), reading.end(), path) != reading.end()) return nullptr;
-  const ReadingGeometry mark(reading, path);
-  V2L_Loader loader;
-  Std_List<V2L_Node*> nodes;
-  // A file the parser rejects is not geometry (the parser has said why).
-  if (loader.read(input, &nodes, nullptr) != V2L_Loader::success) return nullptr;
-  const Owned<SoVRMLTransform> geometry(factory->createPartGraph(nodes));
-  auto component =
-      adoptNew(new OvComponent(RWCString(name), typeName, RWCString(path), geometry.get(), db, nullptr, 0, 0));
-  component->setName(SbName(name ? name : ""));
-  input.closeAll();
-  return component.release();
+  FactoryContext context(db);
+  return createComponentFromWrlFile(context, name, typeName, path);
+}
+
+void ComponentFactory::createAndInsertRules(const V2L_Node* intface, const Std_List<V2L_Node*>& rules,
+                                            OvComponent* component) {
+  FactoryContext context(db_);
+  inBodyOf(intface, [&](const V2L_Scope& scope) { createAndInsertRules(context, rules, component, scope); });
+}
+
+void ComponentFactory::createAndInsertBehaviors(const V2L_Node* intface, const Std_List<V2L_Node*>& behaviors,
+                                                OvComponent* component) {
+  FactoryContext context(db_);
+  inBodyOf(intface, [&](const V2L_Scope& scope) { createAndInsertBehaviors(context, behaviors, component, scope); });
+}
+
+void ComponentFactory::createAndInsertAttributes(const V2L_Node* intface, const Std_List<V2L_Node*>& attributes,
+                                                 OvComponent* component) {
+  FactoryContext context(db_);
+  inBodyOf(intface,
+           [&](const V2L_Scope& scope) { createAndInsertAttributes(context, attributes, component, scope); });
+}
+
+SoVRMLTransform* ComponentFactory::createPart(const V2L_Node& node) {
+  FactoryContext context(db_);
+  return createPart(context, node);
+}
+
+SoVRMLTransform* ComponentFactory::createPartGraph(const Std_List<V2L_Node*>& nodes) {
+  FactoryContext context(db_);
+  return createPartGraph(context, nodes);
+}
+
+void ComponentFactory::createAndInsertSubComponents(const V2L_Node* intface, const RWCString& parentName,
+                                                    const Std_List<V2L_Node*>& subcomponents, OvComponent* parent,
+                                                    const Transform* parentTransform) {
+  FactoryContext context(db_);
+  inBodyOf(intface, [&](const V2L_Scope& scope) {
+    createAndInsertSubComponents(context, parentName, subcomponents, parent, parentTransform, scope);
+  });
+}
+
+// ---- FactoryContext
+
+FactoryContext::FactoryContext(OvComponentDB* db, DiagnosticSink& sink, OvRegistry registry)
+    : LoadContext(db, sink, std::move(registry)) {
+  setComponents(this);
+}
+
+SoNode* FactoryContext::makeComponent(const V2L_Node& instance, const V2L_Scope& scope) {
+  return ComponentFactory::createComponent(*this, instance, scope);
+}
+
+SoNode* FactoryContext::makePart(const V2L_Node& part, const V2L_Scope& scope) {
+  return ComponentFactory::createPart(*this, part, scope);
+}
+
+OvComponent* FactoryContext::insertComponent(const V2L_Node& body, const Std_CString& name, const V2L_NodeType& type,
+                                             const V2L_Scope& scope) {
+  return ComponentFactory::createAndInsertComponent(*this, body, name, type, 1, nullptr, scope);
 }
 
 }  // namespace ovvrml

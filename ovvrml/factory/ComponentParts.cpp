@@ -3,7 +3,7 @@
 
 #include "factory/ComponentFactory.h"
 
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/convertField.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponent.h"
@@ -28,13 +28,12 @@ Owned<SoVRMLTransform> newTransform() {
   return Owned<SoVRMLTransform>(transform);
 }
 
-// Builds each node in the given PROTO context and adds it to the group, in
+// Builds each node in the given PROTO scope and adds it to the group, in
 // list order; a node that createNode does not build is left out.
-void addBuilt(SoGroup& group, const Std_List<V2L_Node*>& nodes, const V2L_Node* intface) {
+void addBuilt(LoadContext& context, SoGroup& group, const Std_List<V2L_Node*>& nodes, const V2L_Scope& scope) {
   for (const V2L_Node* node : nodes) {
     if (!node) continue;
-    node->setInterface(intface);
-    if (const Owned<SoNode> built{SceneBuilder::createNode(*node)}) group.addChild(built.get());
+    if (const Owned<SoNode> built{SceneBuilder::createNode(context, *node, scope)}) group.addChild(built.get());
   }
 }
 
@@ -48,56 +47,54 @@ RWCString instanceName(const RWCString& parent, const RWCString& seed, int k) {
 
 }  // namespace
 
-SoVRMLTransform* ComponentFactory::createPart(const V2L_Node& node) {
+SoVRMLTransform* ComponentFactory::createPart(LoadContext& context, const V2L_Node& node, const V2L_Scope& scope) {
   Owned<SoVRMLTransform> transform = newTransform();
   if (node.type().name() != "OvPart") return transform.release();
   // A part without a name stays unnamed.
-  if (const std::optional<RWCString> name = ovvrml::detail::stringOf(node, "name"))
+  if (const std::optional<RWCString> name = detail::stringOf(node, "name", scope))
     transform->setName(SbName(name->data()));
-  convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation"));
-  convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation"));
-  convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center"));
-  convertField(transform->scale, valueOf<V2L_Field::SFVec3f>(node, "scale"));
-  convertField(transform->scaleOrientation, valueOf<V2L_Field::SFRotation>(node, "scaleOrientation"));
-  addBuilt(*transform, nodesOf(node, "geometry"), node.intface());
-  addBuilt(*transform, nodesOf(node, "children"), node.intface());
+  convertField(transform->translation, valueOf<V2L_Field::SFVec3f>(node, "translation", scope));
+  convertField(transform->rotation, valueOf<V2L_Field::SFRotation>(node, "rotation", scope));
+  convertField(transform->center, valueOf<V2L_Field::SFVec3f>(node, "center", scope));
+  convertField(transform->scale, valueOf<V2L_Field::SFVec3f>(node, "scale", scope));
+  convertField(transform->scaleOrientation, valueOf<V2L_Field::SFRotation>(node, "scaleOrientation", scope));
+  addBuilt(context, *transform, nodesOf(node, "geometry", scope), scope);
+  addBuilt(context, *transform, nodesOf(node, "children", scope), scope);
   return transform.release();
 }
 
-SoVRMLTransform* ComponentFactory::createPartGraph(const Std_List<V2L_Node*>& nodes) {
+SoVRMLTransform* ComponentFactory::createPartGraph(LoadContext& context, const Std_List<V2L_Node*>& nodes) {
   Owned<SoVRMLTransform> transform = newTransform();
   transform->rotation.setValue(SbRotation(SbVec3f(0.0f, 0.0f, 1.0f), 0.0f));
   for (const V2L_Node* node : nodes) {
     if (!node || node->type().name() != "OvPart") continue;
-    if (const Owned<SoNode> built{SceneBuilder::createNode(*node)}) transform->addChild(built.get());
+    if (const Owned<SoNode> built{SceneBuilder::createNode(context, *node)}) transform->addChild(built.get());
   }
   return transform.release();
 }
 
-void ComponentFactory::createAndInsertSubComponents(const V2L_Node* intface, const RWCString& parentName,
+void ComponentFactory::createAndInsertSubComponents(LoadContext& context, const RWCString& parentName,
                                                     const Std_List<V2L_Node*>& subcomponents, OvComponent* parent,
-                                                    const Transform* parentTransform) {
+                                                    const Transform* parentTransform, const V2L_Scope& scope) {
   for (const V2L_Node* item : subcomponents) {
     if (!item) continue;
-    item->setInterface(intface);
-    const int count = valueOf<V2L_Field::SFInt32>(*item, "count");
-    const RWCString seed = ovvrml::detail::stringOf(*item, "name_seed").value_or(RWCString());
-    const V2L_Node* component = valueOf<V2L_Field::SFNode>(*item, "component");
+    const int count = valueOf<V2L_Field::SFInt32>(*item, "count", scope);
+    const RWCString seed = detail::stringOf(*item, "name_seed", scope).value_or(RWCString());
+    // The instance sits in the same PROTO body as the entry.
+    const V2L_Node* component = valueOf<V2L_Field::SFNode>(*item, "component", scope);
     // An entry that names no component makes nothing.
     if (!component) continue;
-    // The instance sits in the same PROTO body as the entry.
-    component->setInterface(intface);
     const V2L_NodeType& type = component->type();
     if (!type.hasNodes()) continue;
     const V2L_Node* body = nullptr;
     for (const V2L_Node* candidate : type.nodes())
       if (candidate && candidate->type().name() == "OvComponent") body = candidate;
     if (!body) return;
-    body->setInterface(component);
     if (count > maxSubcomponentCount) continue;
+    const V2L_Scope inInstance(*component, scope);
     for (int k = 0; k < count; ++k) {
-      OvComponent* made = createAndInsertComponent(*body, Std_CString(instanceName(parentName, seed, k).view()), type,
-                                                   0, parentTransform);
+      OvComponent* made = createAndInsertComponent(context, *body, Std_CString(instanceName(parentName, seed, k).view()),
+                                                   type, 0, parentTransform, inInstance);
       if (made && parent) parent->addItem(made);
     }
   }

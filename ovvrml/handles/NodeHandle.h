@@ -13,7 +13,8 @@
 // plus one pair of accessors per field, named like the field. Each entry's
 // parsed kind comes from its Inventor field class; field<K>(...) names it
 // where the two differ, and a third argument names a member function of the
-// handle that converts the value instead of convertField.
+// handle that converts the value instead of convertField, called as
+// (value, scope, builder).
 //
 // Handles share one NodeBody (the node with one Inventor reference) and
 // count the handles that point to it: copying shares it, destroying or
@@ -21,16 +22,22 @@
 // (V2L_Node) to a handle converts it: when the node's type name is the
 // class's typeName, the fields that `conversion` lists are read from the
 // parsed node and written into the wrapped node, in that order, by
-// convertField. A node of another type changes nothing.
+// convertField. A node of another type changes nothing. assign() does the
+// same for a node read in a PROTO scope, with the builder of the scene
+// being built; plain assignment reads outside any PROTO body with the
+// default builder. A handle class with more to convert than its table
+// declares convertExtras(node, scope, builder).
 
 #include "handles/FieldKinds.h"
 #include "handles/Node.h"
 #include "handles/NodeBody.h"
+#include "handles/NodeBuilder.h"
 #include "handles/convertField.h"
 #include "v2l/V2L_Node.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -108,15 +115,16 @@ consteval auto conversionIndices() {
 // the node does not have, or of another kind (a PROTO that reuses a
 // standard name), is left alone.
 template <class Handle, class Entry>
-void convertEntry(Handle& handle, const Entry& entry, const V2L_Field* parsed, const V2L_Node& node) {
+void convertEntry(Handle& handle, const Entry& entry, const std::optional<V2L_Field>& parsed,
+                  const V2L_Scope& scope, NodeBuilder& builder) {
   constexpr V2L_Field::Type_t kind = Entry::kind;
   if (!parsed || parsed->type() != kind) return;
   const auto value = V2L_FieldTraits<kind>::get(parsed->value());
   if constexpr (Entry::hasCustom) {
     static_assert(std::is_pointer_v<decltype(value)>, "custom conversions take pointer kinds");
-    if (value) (handle.*entry.custom)(*value, node.intface());
+    if (value) (handle.*entry.custom)(*value, scope, builder);
   } else if constexpr (kind == V2L_Field::SFNode || kind == V2L_Field::MFNode) {
-    convertField(handle.node()->*entry.member, value, node.intface());
+    convertField(handle.node()->*entry.member, value, scope, builder);
   } else {
     convertField(handle.node()->*entry.member, value);
   }
@@ -126,14 +134,15 @@ void convertEntry(Handle& handle, const Entry& entry, const V2L_Field* parsed, c
 // before the first is written, so node-valued fields are all looked up
 // before any child is built.
 template <class Handle>
-void convertNode(Handle& handle, const V2L_Node& node) {
+void convertNode(Handle& handle, const V2L_Node& node, const V2L_Scope& scope, NodeBuilder& builder) {
   if (node.type().name() != Handle::typeName) return;
   static constexpr auto order = conversionIndices<Handle>();
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    const std::array<const V2L_Field*, sizeof...(I)> parsed{
-        node.field(std::get<order[I]>(Handle::fields).name)...};
-    (convertEntry(handle, std::get<order[I]>(Handle::fields), parsed[I], node), ...);
+    const std::array<std::optional<V2L_Field>, sizeof...(I)> parsed{
+        node.field(std::get<order[I]>(Handle::fields).name, scope)...};
+    (convertEntry(handle, std::get<order[I]>(Handle::fields), parsed[I], scope, builder), ...);
   }(std::make_index_sequence<order.size()>{});
+  if constexpr (requires { handle.convertExtras(node, scope, builder); }) handle.convertExtras(node, scope, builder);
 }
 
 }  // namespace detail
@@ -154,9 +163,13 @@ public:
     return self();
   }
 
-  // The conversion (see above). Returns the handle.
-  Self& operator=(const V2L_Node& node) {
-    ovvrml::detail::convertNode(self(), node);
+  // The conversion (see above), outside any PROTO body, building
+  // node-valued fields with the default builder. Returns the handle.
+  Self& operator=(const V2L_Node& node) { return assign(node, V2L_Scope(), defaultNodeBuilder()); }
+  // The conversion of a node read in `scope`; `builder` builds the nodes
+  // its node-valued fields hold. Returns the handle.
+  Self& assign(const V2L_Node& node, const V2L_Scope& scope, NodeBuilder& builder) {
+    ovvrml::detail::convertNode(self(), node, scope, builder);
     return self();
   }
 

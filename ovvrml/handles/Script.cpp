@@ -24,9 +24,7 @@ std::unique_ptr<SoField> newField(int kind) {
 
 }  // namespace
 
-Script& Script::operator=(const V2L_Node& parsed) {
-  NodeHandle::operator=(parsed);
-  if (parsed.type().name() != typeName) return *this;
+void Script::convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeBuilder& builder) {
   SoVRMLScript* script = node();
   // Coin keeps a field list per Script node for exactly this; the node
   // deletes the fields it did not make itself.
@@ -41,16 +39,14 @@ Script& Script::operator=(const V2L_Node& parsed) {
     data->addField(script, sbName.getString(), field.get());
     return field.release();
   };
-  for (const V2L_Field* field : parsed.fields()) {
-    if (!field) continue;
-    if (SoField* added = declare(field->name(), field->type(), SoField::NORMAL_FIELD))
-      convertField(*added, *field, parsed.intface());
+  for (const V2L_Field& field : parsed.fields(scope)) {
+    if (SoField* added = declare(field.name(), field.type(), SoField::NORMAL_FIELD))
+      convertField(*added, field, scope, builder);
   }
   for (const V2L_Event* event : parsed.eventIns())
     if (event) declare(event->name(), event->type(), SoField::EVENTIN_FIELD);
   for (const V2L_Event* event : parsed.eventOuts())
     if (event) declare(event->name(), event->type(), SoField::EVENTOUT_FIELD);
-  return *this;
 }
 
 }  // namespace ovvrml

@@ -17,10 +17,10 @@ public:
   static constexpr auto conversion = convertAll;
 
   using NodeHandle::operator=;
-  // The conversion, and then the Script's own declarations: each field,
+  // After the table's fields, the Script's own declarations: each field,
   // eventIn and eventOut becomes a field of the node of the same name and
   // kind (fields with their values), as Coin's reader makes them.
-  Script& operator=(const V2L_Node& parsed);
+  void convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeBuilder& builder);
 
   SoMFString& url() { return node()->url; }
   const SoMFString& url() const { return node()->url; }

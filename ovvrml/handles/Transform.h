@@ -1,7 +1,9 @@
 #pragma once
 // The handle of the VRML node type Transform, over SoVRMLTransform.
 // The seven placement and bounding-box fields are converted first; the
-// children go through addChildren.
+// children go through addChildren, which leaves them to the scene's builder
+// (scene building turns component instances among them into components of
+// the database).
 
 #include "handles/NodeHandle.h"
 
@@ -10,7 +12,9 @@
 namespace ovvrml {
 
 class Transform : public NodeHandle<Transform, SoVRMLTransform> {
-  void addChildren(const Std_List<V2L_Node*>& children, const V2L_Node* intface);
+  void addChildren(const Std_List<V2L_Node*>& children, const V2L_Scope& scope, NodeBuilder& builder) {
+    builder.addChildren(*node(), children, scope);
+  }
 
 public:
   static constexpr std::string_view typeName = "Transform";

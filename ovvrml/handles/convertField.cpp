@@ -1,7 +1,6 @@
 #include "handles/convertField.h"
 
 #include "handles/internal/Owned.h"
-#include "scene/SceneBuilder.h"
 #include "v2l/V2L_Node.h"
 
 #include <Inventor/SbColor.h>
@@ -66,12 +65,20 @@ MField& replaceValues(MField& field, const Std_List<T>* values) {
   return field;
 }
 
-// Builds a parsed child in the given PROTO context; null when createNode
-// builds nothing for it.
-Owned<SoNode> buildChild(const V2L_Node* child, const V2L_Node* intface) {
+// A parsed child built in its scope; null when nothing is built for it.
+Owned<SoNode> buildChild(const V2L_Node* child, const V2L_Scope& scope, NodeBuilder& builder) {
   if (!child) return nullptr;
-  child->setInterface(intface);
-  return Owned<SoNode>(SceneBuilder::createNode(*child));
+  return Owned<SoNode>(builder.buildNode(*child, scope));
+}
+
+// The scope of the forms that name one interface node: the body of that
+// instance, read at the top level.
+template <class Convert>
+decltype(auto) inBodyOf(const V2L_Node* intface, Convert&& convert) {
+  static const V2L_Scope top;
+  if (!intface) return convert(top);
+  const V2L_Scope body(*intface, top);
+  return convert(body);
 }
 
 }  // namespace
@@ -113,10 +120,16 @@ SoSFImage& convertField(SoSFImage& field, const V2L_SFImage* value) {
   return field;
 }
 
-SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Node* intface) {
+SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Scope& scope, NodeBuilder& builder) {
   // The field takes its own reference; ours goes when `child` does.
-  if (Owned<SoNode> child = buildChild(value, intface)) field.setValue(child.get());
+  if (Owned<SoNode> child = buildChild(value, scope, builder)) field.setValue(child.get());
   return field;
+}
+
+SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Node* intface) {
+  return inBodyOf(intface, [&](const V2L_Scope& scope) -> SoSFNode& {
+    return convertField(field, value, scope, defaultNodeBuilder());
+  });
 }
 
 SoMFColor& convertField(SoMFColor& field, const Std_List<V2L_SFColor*>* values) {
@@ -147,11 +160,18 @@ SoMFString& convertField(SoMFString& field, const Std_CString* value) {
 }
 
 SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Node* intface) {
+  return inBodyOf(intface, [&](const V2L_Scope& scope) -> SoMFNode& {
+    return convertField(field, values, scope, defaultNodeBuilder());
+  });
+}
+
+SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Scope& scope,
+                       NodeBuilder& builder) {
   if (!values) return field;
   std::vector<Owned<SoNode>> built;
   built.reserve(values->size());
   for (const V2L_Node* child : *values)
-    if (Owned<SoNode> node = buildChild(child, intface)) built.push_back(std::move(node));
+    if (Owned<SoNode> node = buildChild(child, scope, builder)) built.push_back(std::move(node));
   std::vector<const SoNode*> nodes;
   nodes.reserve(built.size());
   for (const auto& node : built) nodes.push_back(node.get());
@@ -165,29 +185,34 @@ SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const
 namespace {
 
 template <V2L_Field::Type_t K>
-void convertKind(SoField& field, const V2L_Field& parsed, const V2L_Node* intface) {
+void convertKind(SoField& field, const V2L_Field& parsed, const V2L_Scope& scope, NodeBuilder& builder) {
   auto& typed = static_cast<InventorField<K>&>(field);
   const auto value = V2L_FieldTraits<K>::get(parsed.value());
   if constexpr (K == V2L_Field::SFNode || K == V2L_Field::MFNode)
-    convertField(typed, value, intface);
+    convertField(typed, value, scope, builder);
   else
     convertField(typed, value);
 }
 
 template <std::size_t... I>
 constexpr auto kindConverters(std::index_sequence<I...>) {
-  using Convert = void (*)(SoField&, const V2L_Field&, const V2L_Node*);
+  using Convert = void (*)(SoField&, const V2L_Field&, const V2L_Scope&, NodeBuilder&);
   return std::array<Convert, sizeof...(I)>{&convertKind<static_cast<V2L_Field::Type_t>(V2L_Field::firstType + I)>...};
 }
 
 }  // namespace
 
-SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface) {
+SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Scope& scope, NodeBuilder& builder) {
   static constexpr auto converters = kindConverters(std::make_index_sequence<V2L_Field::typeCount>{});
   const int kind = parsed.type();
   if (kind >= V2L_Field::firstType && kind <= V2L_Field::lastType)
-    converters[static_cast<std::size_t>(kind - V2L_Field::firstType)](field, parsed, intface);
+    converters[static_cast<std::size_t>(kind - V2L_Field::firstType)](field, parsed, scope, builder);
   return field;
+}
+
+SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface) {
+  return inBodyOf(intface,
+                  [&](const V2L_Scope& scope) -> SoField& { return convertField(field, parsed, scope, defaultNodeBuilder()); });
 }
 
 }  // namespace ovvrml

@@ -8,12 +8,15 @@
 //   in one edit with one notification.
 // - Doubles are narrowed to float for float fields; SFTime keeps the
 //   fraction of a second.
-// - Node values are built with SceneBuilder::createNode. Each child first
-//   gets `intface` as its interface node (V2L_Node::setInterface), so that
-//   IS fields inside it answer from the same PROTO instance as its parent.
-//   A child that createNode does not build (null) is left out.
+// - Node values are built by the scene's NodeBuilder, read in the same
+//   PROTO scope as the node that holds them, so that IS fields inside them
+//   answer from the same PROTO instance as their parent. A child that is
+//   not built (null) is left out. The forms that take an interface node
+//   instead read the children in the body of that one instance (outside
+//   any body for null) and build them with defaultNodeBuilder().
 
 #include "handles/FieldKinds.h"
+#include "handles/NodeBuilder.h"
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 #include "v2l/V2L_Values.h"
@@ -35,6 +38,7 @@ SoSFVec2f& convertField(SoSFVec2f& field, const V2L_SFVec2f* value);
 SoSFVec3f& convertField(SoSFVec3f& field, const V2L_SFVec3f* value);
 SoSFRotation& convertField(SoSFRotation& field, const V2L_SFRotation* value);
 SoSFImage& convertField(SoSFImage& field, const V2L_SFImage* value);
+SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Scope& scope, NodeBuilder& builder);
 SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Node* intface);
 
 SoMFColor& convertField(SoMFColor& field, const Std_List<V2L_SFColor*>* values);
@@ -45,10 +49,13 @@ SoMFString& convertField(SoMFString& field, const Std_List<Std_CString*>* values
 SoMFVec2f& convertField(SoMFVec2f& field, const Std_List<V2L_SFVec2f*>* values);
 SoMFVec3f& convertField(SoMFVec3f& field, const Std_List<V2L_SFVec3f*>* values);
 SoMFTime& convertField(SoMFTime& field, const Std_List<double>* seconds);
+SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Scope& scope,
+                       NodeBuilder& builder);
 SoMFNode& convertField(SoMFNode& field, const Std_List<V2L_Node*>* values, const V2L_Node* intface);
 
 // A parsed field of any kind into `field`, which must be the Inventor field
 // class of that kind (InventorField<kind>, see FieldKinds.h).
+SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Scope& scope, NodeBuilder& builder);
 SoField& convertField(SoField& field, const V2L_Field& parsed, const V2L_Node* intface);
 
 // A single string into a multi-string field (FontStyle's `style`, a list in

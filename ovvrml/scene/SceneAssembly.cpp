@@ -4,9 +4,9 @@
 // the component database instead.
 
 #include "scene/SceneBuilder.h"
-#include "scene/internal/BuildScope.h"
+#include "scene/internal/DefNames.h"
 
-#include "factory/internal/ParsedValues.h"
+#include "scene/internal/ParsedValues.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
@@ -42,8 +42,8 @@ namespace {
 // The Inventor node built for a parsed node, as the class T; null when
 // nothing (or a node of another class) was built.
 template <class T>
-Owned<T> buildAs(const V2L_Node& node) {
-  Owned<SoNode> built{SceneBuilder::createNode(node)};
+Owned<T> buildAs(LoadContext& context, const V2L_Node& node) {
+  Owned<SoNode> built{SceneBuilder::createNode(context, node)};
   if (!built || !built->isOfType(T::getClassTypeId())) return nullptr;
   return Owned<T>(static_cast<T*>(built.release()));
 }
@@ -79,8 +79,8 @@ void convertLight(SoSpotLight& light, const SoVRMLSpotLight& vrml) {
 }
 
 template <class Classic, class Vrml>
-Owned<SoLight> classicLight(const V2L_Node& node) {
-  const Owned<Vrml> vrml = buildAs<Vrml>(node);
+Owned<SoLight> classicLight(LoadContext& context, const V2L_Node& node) {
+  const Owned<Vrml> vrml = buildAs<Vrml>(context, node);
   if (!vrml) return nullptr;
   auto* light = new Classic;
   light->ref();
@@ -90,7 +90,7 @@ Owned<SoLight> classicLight(const V2L_Node& node) {
 
 struct LightType {
   std::string_view name;
-  Owned<SoLight> (*make)(const V2L_Node&);
+  Owned<SoLight> (*make)(LoadContext&, const V2L_Node&);
 };
 
 constexpr std::array<LightType, 3> lightTypes{{
@@ -114,16 +114,16 @@ void applyFog(SoEnvironment& environment, const SoVRMLFog& fog) {
   environment.fogColor = fog.color.getValue();
 }
 
-void addLight(const V2L_Node& node, const LightType& type, OvComponentDB& db) {
-  if (const Owned<SoLight> light = type.make(node)) db.addLight(defName(node), light.get());
+void addLight(LoadContext& context, const V2L_Node& node, const LightType& type, OvComponentDB& db) {
+  if (const Owned<SoLight> light = type.make(context, node)) db.addLight(defName(node), light.get());
 }
 
-void setFog(const V2L_Node& node, OvComponentDB& db) {
-  if (const Owned<SoVRMLFog> fog = buildAs<SoVRMLFog>(node)) applyFog(*db.getEnvironment(), *fog);
+void setFog(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  if (const Owned<SoVRMLFog> fog = buildAs<SoVRMLFog>(context, node)) applyFog(*db.getEnvironment(), *fog);
 }
 
-void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLProximitySensor> built = buildAs<SoVRMLProximitySensor>(node);
+void addProximitySensor(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLProximitySensor> built = buildAs<SoVRMLProximitySensor>(context, node);
   if (!built) return;
   auto sensor = std::make_unique<OvProximitySensor>();
   *sensor = *built;
@@ -131,8 +131,8 @@ void addProximitySensor(const V2L_Node& node, OvComponentDB& db) {
   db.addProximitySensor(sensor.release());
 }
 
-void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(node);
+void addViewpoint(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLViewpoint> built = buildAs<SoVRMLViewpoint>(context, node);
   if (!built) return;
   auto viewpoint =
       std::make_unique<OvViewpoint>(RWCString(), nullptr, SbVec3f(0.0f, 0.0f, 0.0f), SbRotation(), 0.0f, 0);
@@ -143,19 +143,18 @@ void addViewpoint(const V2L_Node& node, OvComponentDB& db) {
   db.addViewpoint(viewpoint.release());
 }
 
-void setBackground(const V2L_Node& node, OvComponentDB& db) {
-  const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(node);
+void setBackground(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
+  const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(context, node);
   // A background without a ground colour leaves the world's colour alone.
   if (built && built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
 }
 
-void createNavigationPath(const V2L_Node& node, OvComponentDB& db) {
+void createNavigationPath(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
   OvNavigationPath path(defName(node));
   OvPosition position;
-  for (const V2L_Node* child : ovvrml::detail::nodesOf(node, "children")) {
+  for (const V2L_Node* child : detail::nodesOf(node, "children", V2L_Scope())) {
     if (!child || child->type().name() != "Transform") continue;
-    child->setInterface(node.intface());
-    const Owned<SoVRMLTransform> transform = buildAs<SoVRMLTransform>(*child);
+    const Owned<SoVRMLTransform> transform = buildAs<SoVRMLTransform>(context, *child);
     if (!transform) continue;
     position.setPoint(transform->translation.getValue());
     position.setOrientation(transform->rotation.getValue());
@@ -179,7 +178,7 @@ void setWorldInfo(V2L_Node& node, OvComponentDB& db) {
 // The world items other than lights and WorldInfo, by node type.
 struct WorldItem {
   std::string_view name;
-  void (*add)(const V2L_Node&, OvComponentDB&);
+  void (*add)(LoadContext&, const V2L_Node&, OvComponentDB&);
 };
 
 constexpr std::array<WorldItem, 5> worldItems{{
@@ -211,15 +210,16 @@ void addRoutes(const Std_List<V2L_Route*>& routes, OvComponentDB& db) {
 
 // Builds the node and adds it to the scene; a node that createNode does
 // not build is left out.
-void addToScene(Group& scene, const V2L_Node& node) {
-  if (const Owned<SoNode> built{SceneBuilder::createNode(node)}) scene.addChild(built.get());
+void addToScene(LoadContext& context, Group& scene, const V2L_Node& node) {
+  if (const Owned<SoNode> built{SceneBuilder::createNode(context, node)}) scene.addChild(built.get());
 }
 
 }  // namespace
 
-Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
-                                OvComponentDB* db) {
-  const detail::BuildScope scope(detail::BuildScope::Names::defined);
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                                const Std_List<V2L_Route*>& routes) {
+  const detail::NamingDefinedNodes naming(true);
+  OvComponentDB* db = context.database();
   Group scene;
   bool firstWorldInfo = true;
   for (V2L_Node* node : nodes) {
@@ -228,28 +228,29 @@ Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, const Std_List
     // World items go to the database, never into the scene; without a
     // database nothing keeps them.
     if (const LightType* light = lightType(type)) {
-      if (db) addLight(*node, *light, *db);
+      if (db) addLight(context, *node, *light, *db);
     } else if (const WorldItem* item = worldItem(type)) {
-      if (db) item->add(*node, *db);
+      if (db) item->add(context, *node, *db);
     } else if (type == "WorldInfo" && firstWorldInfo) {
       firstWorldInfo = false;
       if (db) setWorldInfo(*node, *db);
     } else {
-      addToScene(scene, *node);
+      addToScene(context, scene, *node);
     }
   }
   if (db) addRoutes(routes, *db);
   return scene;
 }
 
-Group SceneBuilder::createScene(const Std_List<V2L_Node*>& nodes, SoGroup* lights) {
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes, SoGroup* lights) {
   Group scene;
   for (const V2L_Node* node : nodes) {
     if (!node) continue;
     if (const LightType* light = lightType(node->type().name().view())) {
-      if (const Owned<SoLight> classic = light->make(*node); classic && lights) lights->addChild(classic.get());
+      if (const Owned<SoLight> classic = light->make(context, *node); classic && lights)
+        lights->addChild(classic.get());
     } else {
-      addToScene(scene, *node);
+      addToScene(context, scene, *node);
     }
   }
   return scene;

@@ -1,53 +1,66 @@
+// SceneBuilder::createNode: the dispatch by type name, PROTO instances,
+// shared DEF nodes, and the children of Transforms, as the scene building
+// of one load (its context's NodeBuilder).
+
 #include "scene/SceneBuilder.h"
 
-#include "factory/ComponentFactory.h"
 #include "handles/Handles.h"
 #include "handles/internal/ColorInterpolator.h"
 #include "ovcp/OvComponent.h"
-#include "scene/internal/BuildScope.h"
+#include "ovcp/OvComponentSensor.h"
+#include "scene/ComponentMaker.h"
+#include "scene/internal/DefNames.h"
 #include "scene/internal/ProtoInstance.h"
+#include "scene/internal/SceneBuild.h"
 
-#include <Inventor/VRMLnodes/SoVRMLTransform.h>
+#include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
+#include <Inventor/VRMLnodes/SoVRMLPlaneSensor.h>
+#include <Inventor/VRMLnodes/SoVRMLSphereSensor.h>
+#include <Inventor/VRMLnodes/SoVRMLTouchSensor.h>
+#include <Inventor/VRMLnodes/SoVRMLVisibilitySensor.h>
+#include <Inventor/nodes/SoGroup.h>
 
 #include <algorithm>
 #include <cctype>
 #include <array>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 namespace ovvrml {
 
+using detail::Owned;
+using detail::SceneBuild;
+
 namespace {
 
-using Creator = SoNode* (*)(const V2L_Node&);
+using Creator = SoNode* (*)(SceneBuild&, const V2L_Node&, const V2L_Scope&);
 
 struct Entry {
   std::string_view name;
   Creator create;
 };
 
-SoNode* createComponent(const V2L_Node& node) {
-  ComponentFactory* factory = ComponentFactory::getFactory();
-  return factory ? factory->createComponent(node) : nullptr;
+SoNode* makeComponent(SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+  ComponentMaker* maker = build.context().components();
+  return maker ? maker->makeComponent(node, scope) : nullptr;
 }
 
-SoNode* createPart(const V2L_Node& node) {
-  ComponentFactory* factory = ComponentFactory::getFactory();
-  return factory ? factory->createPart(node) : nullptr;
+SoNode* makePart(SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+  ComponentMaker* maker = build.context().components();
+  return maker ? maker->makePart(node, scope) : nullptr;
 }
 
 template <class Handle>
 constexpr Entry handle() {
-  return {Handle::typeName, [](const V2L_Node& node) { return SceneBuilder::createHandleNode(Handle(), node); }};
+  return {Handle::typeName, [](SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+            return SceneBuilder::createHandleNode(Handle(), node, scope, build);
+          }};
 }
 
 // The node types that createNode builds itself. Every other type name
 // (other standard types, PROTO instances) goes to the component factory.
 constexpr std::array dispatch{
-    Entry{"OvComponent", createComponent},
-    Entry{"OvPart", createPart},
+    Entry{"OvComponent", makeComponent},
+    Entry{"OvPart", makePart},
     handle<Anchor>(),
     handle<Appearance>(),
     handle<AudioClip>(),
@@ -114,192 +127,116 @@ static_assert(std::adjacent_find(byName.begin(), byName.end(),
                                  [](const Entry& a, const Entry& b) { return a.name == b.name; }) == byName.end(),
               "a type name is listed twice");
 
-}  // namespace
+// The sensors that become the sensor of a component among the same
+// children, and how the component sensor copies each.
+struct SensorType {
+  std::string_view name;
+  SoType (*classType)();
+  void (*copy)(OvComponentSensor&, const SoNode&);
+};
 
-namespace {
-
-SoNode* buildInstance(const V2L_Node& instance);
-
-SoNode* build(const V2L_Node& node) {
-  const std::string_view name = node.type().name().view();
-  const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
-                                    [](const Entry& e, std::string_view n) { return e.name < n; });
-  if (it != byName.end() && it->name == name) return it->create(node);
-  if (ovvrml::detail::isOrdinaryProto(node.type())) return buildInstance(node);
-  return createComponent(node);
+template <class Sensor>
+constexpr SensorType sensorType(std::string_view name) {
+  return {name, &Sensor::getClassTypeId,
+          [](OvComponentSensor& to, const SoNode& from) { to = static_cast<const Sensor&>(from); }};
 }
 
-// The nodes that the outermost createNode call in progress has built from
-// DEF'd parsed nodes. A node used again (USE) in the same PROTO context is
-// built once and shared, as VRML means it; building it anew for each use
-// would let a small file of USEs of USEs grow the build exponentially.
-class SharedNodes {
-public:
-  SharedNodes() : outermost_(current_ == nullptr) {
-    if (outermost_) current_ = this;
-  }
-  // A scope of its own inside whatever is in progress (BuildScope).
-  struct Fresh {};
-  explicit SharedNodes(Fresh) : outermost_(true), previous_(current_) { current_ = this; }
-  ~SharedNodes() {
-    if (!outermost_) return;
-    for (auto& [parsed, uses] : built_)
-      for (Use& use : uses) use.node->unref();
-    current_ = previous_;
-  }
-  SharedNodes(const SharedNodes&) = delete;
-  SharedNodes& operator=(const SharedNodes&) = delete;
+constexpr std::array sensorTypes{
+    sensorType<SoVRMLCylinderSensor>("CylinderSensor"), sensorType<SoVRMLPlaneSensor>("PlaneSensor"),
+    sensorType<SoVRMLSphereSensor>("SphereSensor"),     sensorType<SoVRMLTouchSensor>("TouchSensor"),
+    sensorType<SoVRMLVisibilitySensor>("VisibilitySensor"),
+};
 
-  // The node built from `parsed` in its present context, with a reference
-  // for the caller, or null.
-  static SoNode* find(const V2L_Node& parsed) {
-    const auto it = current_->built_.find(&parsed);
-    if (it == current_->built_.end()) return nullptr;
-    const Context context = contextOf(parsed);
-    for (const Use& use : it->second) {
-      if (use.context == context) {
-        use.node->ref();
-        return use.node;
-      }
+const SensorType* componentSensorType(std::string_view name) {
+  for (const SensorType& type : sensorTypes)
+    if (type.name == name) return &type;
+  return nullptr;
+}
+
+// The PROTO instances a node is read in, innermost first (bounded: a
+// longer chain can only come from a damaged tree).
+SceneBuild::Instances instancesOf(const V2L_Scope& scope) {
+  constexpr std::size_t longest = 4096;
+  SceneBuild::Instances instances;
+  for (const V2L_Scope* s = &scope; s && s->instance() && instances.size() < longest; s = s->outer())
+    instances.push_back(s->instance());
+  return instances;
+}
+
+}  // namespace
+
+namespace detail {
+
+SceneBuild::SceneBuild(LoadContext& context) : context_(context) {}
+
+SceneBuild::~SceneBuild() { releaseShared(); }
+
+void SceneBuild::releaseShared() {
+  for (auto& [parsed, uses] : shared_)
+    for (Use& use : uses) use.node->unref();
+  shared_.clear();
+}
+
+SoNode* SceneBuild::findShared(const V2L_Node& parsed, const V2L_Scope& scope) const {
+  const auto it = shared_.find(&parsed);
+  if (it == shared_.end()) return nullptr;
+  const Instances instances = instancesOf(scope);
+  for (const Use& use : it->second) {
+    if (use.instances == instances) {
+      use.node->ref();
+      return use.node;
+    }
+  }
+  return nullptr;
+}
+
+void SceneBuild::keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node) {
+  node->ref();
+  shared_[&parsed].push_back({instancesOf(scope), node});
+}
+
+// A DEF'd node used again (USE) in the same PROTO scope within one build is
+// built once and shared, as VRML means it; building it anew for each use
+// would let a small file of USEs of USEs grow the build exponentially. A
+// DEF'd node met again while it is being built (a Script field naming its
+// own Script, or an ancestor) gives null: that reference is left empty.
+SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
+  struct Nesting {
+    SceneBuild& build;
+    explicit Nesting(SceneBuild& b) : build(b) { ++build.depth_; }
+    ~Nesting() {
+      // The outermost call of a build ends: its shared nodes go.
+      if (--build.depth_ == 0) build.releaseShared();
+    }
+  } nesting(*this);
+  if (depth_ > SceneBuilder::maxBuildDepth) {
+    if (!reportedTooDeep_) {
+      reportedTooDeep_ = true;
+      context_.report(context_.at(Severity::warning, "scene.too-deep",
+                                  "nodes nested deeper than " + std::to_string(SceneBuilder::maxBuildDepth) +
+                                      " levels (PROTO instances expanded) are left out"));
     }
     return nullptr;
   }
-  // Marks a DEF'd node as being built while `Building` lives; first() is
-  // false when it already was (a Script field that refers to its own
-  // Script, or to an ancestor: that reference is left empty).
-  class Building {
-  public:
-    explicit Building(const V2L_Node& parsed) : parsed_(parsed), first_(current_->building_.insert(&parsed).second) {}
-    ~Building() {
-      if (first_) current_->building_.erase(&parsed_);
-    }
-    Building(const Building&) = delete;
-    Building& operator=(const Building&) = delete;
-    bool first() const { return first_; }
-
-  private:
-    const V2L_Node& parsed_;
-    bool first_;
-  };
-
-  static void keep(const V2L_Node& parsed, SoNode* node) {
-    node->ref();
-    current_->built_[&parsed].push_back({contextOf(parsed), node});
-  }
-
-private:
-  // The PROTO instances whose IS fields a node answers from, innermost
-  // first (bounded: interfaces bound in a circle would never end).
-  using Context = std::vector<const V2L_Node*>;
-  static Context contextOf(const V2L_Node& parsed) {
-    constexpr std::size_t longest = 4096;
-    Context context;
-    for (const V2L_Node* i = parsed.intface(); i && context.size() < longest; i = i->intface()) context.push_back(i);
-    return context;
-  }
-  struct Use {
-    Context context;
-    SoNode* node;  // holds a reference
-  };
-
-  bool outermost_;
-  SharedNodes* previous_ = nullptr;
-  std::unordered_map<const V2L_Node*, std::vector<Use>> built_;
-  std::unordered_set<const V2L_Node*> building_;
-  static thread_local SharedNodes* current_;
-};
-
-thread_local SharedNodes* SharedNodes::current_ = nullptr;
-
-using ovvrml::detail::Owned;
-
-// Every body node is built in the instance's context (IS fields answer from
-// the instance); the first is the instance's node and keeps the others,
-// which the body's ROUTEs connect. A route that names a PROTO instance's
-// own events is left out: those events lead into its body.
-SoNode* buildInstance(const V2L_Node& instance) {
-  const V2L_NodeType& type = instance.type();
-  std::vector<Owned<SoNode>> built;
-  for (const V2L_Node* body : type.nodes()) {
-    if (!body) continue;
-    body->setInterface(&instance);
-    built.emplace_back(SceneBuilder::createNode(*body));
-  }
-  for (const V2L_BodyRoute* route : type.routes()) {
-    if (route->fromNode->type().isProto() || route->toNode->type().isProto()) continue;
-    const Owned<SoNode> from{SharedNodes::find(*route->fromNode)};
-    const Owned<SoNode> to{SharedNodes::find(*route->toNode)};
-    if (from && to) ovvrml::detail::connectRoute(*from, *route->fromEvent, *to, *route->toEvent);
-  }
-  if (built.empty() || !built.front()) return nullptr;
-  SoNode* node = built.front().release();
-  std::vector<Owned<SoNode>> others;
-  for (auto it = built.begin() + 1; it != built.end(); ++it)
-    if (*it && it->get() != node) others.push_back(std::move(*it));
-  ovvrml::detail::keepWith(*node, std::move(others));
-  return node;
-}
-
-}  // namespace
-
-namespace {
-
-// How deep createNode calls may nest. The parser bounds how deep a file's
-// nodes nest; PROTO instances nest further when they expand (a chain of
-// PROTOs each using the one before). Deeper nodes are left out, instead
-// of the stack running out.
-constexpr int maxBuildDepth = 1000;
-
-class Depth {
-public:
-  Depth() { ++depth_; }
-  ~Depth() { --depth_; }
-  Depth(const Depth&) = delete;
-  Depth& operator=(const Depth&) = delete;
-  static bool tooDeep() { return depth_ > maxBuildDepth; }
-
-private:
-  static thread_local int depth_;
-};
-
-thread_local int Depth::depth_ = 0;
-
-}  // namespace
-
-SoNode* SceneBuilder::createNode(const V2L_Node& node) {
-  const SharedNodes scope;
-  const Depth depth;
-  if (Depth::tooDeep()) return nullptr;
   // Only a DEF'd node can be used again.
-  if (node.name().empty()) return build(node);
-  if (SoNode* shared = SharedNodes::find(node)) return shared;
-  const SharedNodes::Building building(node);
-  if (!building.first()) return nullptr;
-  SoNode* built = build(node);
-  if (built) SharedNodes::keep(node, built);
-  if (built && detail::BuildScope::namesDefinedNodes() && built->getName().getLength() == 0)
-    built->setName(SbName(detail::coinName(node.name().view()).c_str()));
+  if (node.name().empty()) return build(node, scope);
+  if (SoNode* shared = findShared(node, scope)) return shared;
+  if (!building_.insert(&node).second) return nullptr;
+  SoNode* built = build(node, scope);
+  building_.erase(&node);
+  if (built) keepShared(node, scope, built);
+  if (built && NamingDefinedNodes::on() && built->getName().getLength() == 0)
+    built->setName(SbName(coinName(node.name().view()).c_str()));
   return built;
 }
-
-namespace detail {
 
 namespace {
 thread_local bool namingDefinedNodes = false;
 }
 
-struct BuildScope::State {
-  explicit State(Names names) : saved(namingDefinedNodes) { namingDefinedNodes = names == Names::defined; }
-  ~State() { namingDefinedNodes = saved; }
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  bool saved;
-  SharedNodes shared{SharedNodes::Fresh{}};
-};
-
-BuildScope::BuildScope(Names names) : state_(std::make_unique<State>(names)) {}
-BuildScope::~BuildScope() = default;
-bool BuildScope::namesDefinedNodes() { return namingDefinedNodes; }
+NamingDefinedNodes::NamingDefinedNodes(bool on) : saved_(namingDefinedNodes) { namingDefinedNodes = on; }
+NamingDefinedNodes::~NamingDefinedNodes() { namingDefinedNodes = saved_; }
+bool NamingDefinedNodes::on() { return namingDefinedNodes; }
 
 std::string coinName(std::string_view defName) {
   std::string name;
@@ -312,6 +249,91 @@ std::string coinName(std::string_view defName) {
   return name;
 }
 
+SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
+  const std::string_view name = node.type().name().view();
+  const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
+                                    [](const Entry& e, std::string_view n) { return e.name < n; });
+  if (it != byName.end() && it->name == name) return it->create(*this, node, scope);
+  if (isOrdinaryProto(node.type())) return buildInstance(node, scope);
+  return makeComponent(*this, node, scope);
+}
+
+// Every body node is built in the instance's scope (IS fields answer from
+// the instance); the first is the instance's node and keeps the others,
+// which the body's ROUTEs connect. A route that names a PROTO instance's
+// own events is left out: those events lead into its body.
+SoNode* SceneBuild::buildInstance(const V2L_Node& instance, const V2L_Scope& scope) {
+  const V2L_NodeType& type = instance.type();
+  const V2L_Scope body(instance, scope);
+  std::vector<Owned<SoNode>> built;
+  for (const V2L_Node* node : type.nodes())
+    if (node) built.emplace_back(buildNode(*node, body));
+  for (const V2L_BodyRoute* route : type.routes()) {
+    if (route->fromNode->type().isProto() || route->toNode->type().isProto()) continue;
+    const Owned<SoNode> from{findShared(*route->fromNode, body)};
+    const Owned<SoNode> to{findShared(*route->toNode, body)};
+    if (from && to) connectRoute(*from, *route->fromEvent, *to, *route->toEvent);
+  }
+  if (built.empty() || !built.front()) return nullptr;
+  SoNode* node = built.front().release();
+  std::vector<Owned<SoNode>> others;
+  for (auto it = built.begin() + 1; it != built.end(); ++it)
+    if (*it && it->get() != node) others.push_back(std::move(*it));
+  keepWith(*node, std::move(others));
+  return node;
+}
+
+// A Transform's children, each in the Transform's scope:
+// - an instance of a component PROTO is expanded: its body's "OvComponent"
+//   nodes become components in the database (not children of this
+//   Transform), its other body nodes are built and added; an instance of an
+//   ordinary PROTO is built like any other child (its first body node);
+// - drag, touch and visibility sensors are not added: the last of them
+//   becomes the sensor of the last component among these children;
+// - every other child is built and added; one that is not built is left
+//   out.
+void SceneBuild::addChildren(SoGroup& group, const Std_List<V2L_Node*>& children, const V2L_Scope& scope) {
+  OvComponent* component = nullptr;  // held by the database
+  OvComponentSensor sensor;
+  bool sensorSeen = false;
+
+  auto addBuilt = [&](const V2L_Node& node, const V2L_Scope& in) {
+    if (const Owned<SoNode> built{buildNode(node, in)}) group.addChild(built.get());
+  };
+
+  for (const V2L_Node* child : children) {
+    if (!child) continue;
+    const V2L_NodeType& type = child->type();
+    if (type.hasNodes() && !isOrdinaryProto(type)) {
+      const Std_CString name = child->name();
+      const V2L_Scope body(*child, scope);
+      for (const V2L_Node* bodyNode : type.nodes()) {
+        if (!bodyNode) continue;
+        if (bodyNode->type().name() == "OvComponent") {
+          ComponentMaker* maker = context_.components();
+          component = maker ? maker->insertComponent(*bodyNode, name, type, body) : nullptr;
+        } else {
+          addBuilt(*bodyNode, body);
+        }
+      }
+    } else if (const SensorType* kind = componentSensorType(type.name().view())) {
+      sensorSeen = true;
+      const Owned<SoNode> built{buildNode(*child, scope)};
+      if (built && built->isOfType(kind->classType())) {
+        kind->copy(sensor, *built);
+        sensor.setName(RWCString(child->name().view()));
+      }
+    } else {
+      addBuilt(*child, scope);
+    }
+  }
+  if (component && sensorSeen) component->setComponentSensor(sensor);
+}
+
 }  // namespace detail
+
+SoNode* SceneBuilder::createNode(LoadContext& context, const V2L_Node& node, const V2L_Scope& scope) {
+  return context.nodeBuilder().buildNode(node, scope);
+}
 
 }  // namespace ovvrml

@@ -269,8 +269,10 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
     if (!path) break;
     const std::string name = worldName + "_" + path->getName().str() + ".wrl";
     if (!staysInFolder(name)) {
-      std::cerr << "    ====> Navigation path file not written, its name leaves the folder: "
-                << ovvrmltext::quoted(name) << std::endl;
+      const std::string message =
+          "Navigation path file not written, its name leaves the folder: " + ovvrmltext::quoted(name);
+      diagnostics().report({Severity::warning, "write.path-file-name", (folder / name).string(), 0, 0, message,
+                            "    ====> " + message + "\n", Channel::error});
       continue;
     }
     ovofstream file(RWCString((folder / name).string()));
@@ -314,20 +316,24 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   ComponentFactory::init(db, nullptr);
-  const ComponentFactory::GeometryScope geometry(*ComponentFactory::getFactory());
+  FactoryContext context(db, diagnostics(), registry());
+  const LoadContext::FileScope file(context, fileName.str());
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
   V2L_Input input;
   V2L_Loader loader;
+  loader.setDiagnostics(&context.diagnostics());
   const OvPurgeOnExit purge(loader);
   if (!input.open(Std_CString(fileName.data()))) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
   Group scene;
-  scene = SceneBuilder::createScene(nodes, routes, db);
+  scene = SceneBuilder::createScene(context, nodes, routes);
   db->getComponentSceneRoot()->addChild(scene.soNode());
-  return 1;
+  // Content the load could not build (a component whose geometry the
+  // registry does not know) has been reported: the world is not whole.
+  return context.count(Severity::error) == 0 ? 1 : 0;
 }
 
 }  // namespace ovvrml

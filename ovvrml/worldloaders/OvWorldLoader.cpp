@@ -5,7 +5,7 @@
 #include "worldloaders/OvWorldLoader.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
@@ -25,11 +25,6 @@
 namespace ovvrml {
 
 namespace {
-
-// The line some records write to standard error before their error.
-void errorLine(const char* operation, std::string_view text) {
-  std::cerr << "**** ERROR **** OvWorldLoader::" << operation << "-" << text << std::endl;
-}
 
 // The second token of text (the first after the keyword), if any.
 std::optional<RWCString> secondToken(const RWCString& text) {
@@ -55,14 +50,35 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
   lineNumber = 0;
   line = "";
   token = "";
-  // The components of the world share their geometry reads, and one
-  // budget of subcomponents.
-  const OvComponentLoader::GeometryScope geometry(*componentLoader);
-  const OvComponentLoader::SubcomponentBudget budget(*componentLoader, OvComponentLoader::maxWorldSubcomponents);
-  return ovRunKeywordLoad(0, [&] {
+  // One load: the world's components share its registry, sink, geometry
+  // reads and budget of subcomponents, and the placement of its COMPONENT
+  // records starts afresh.
+  placement_.reset();
+  FactoryContext context(db, diagnostics(), registry());
+  context.local<OvSubcomponentBudget>().left = OvComponentLoader::maxWorldSubcomponents;
+  const LoadContext::FileScope file(context, fileName.str());
+  const OvComponentLoader::InLoad components(*componentLoader, context);
+  context_ = &context;
+  struct Unlink {
+    LoadContext*& link;
+    ~Unlink() { link = nullptr; }
+  } unlink{context_};
+  try {
     readRecords(in);
     return 1;
-  });
+  } catch (const OvKeywordAbandon&) {
+    return 0;
+  }
+}
+
+void OvWorldLoader::setDiagnostics(DiagnosticSink& sink) {
+  sink_ = &sink;
+  componentLoader->setDiagnostics(sink);
+}
+
+void OvWorldLoader::setRegistry(OvRegistry registry) {
+  componentLoader->setRegistry(registry);
+  registry_ = std::move(registry);
 }
 
 void OvWorldLoader::readRecords(std::ifstream& in) {
@@ -111,19 +127,15 @@ void OvWorldLoader::parseDatabase(std::ifstream& in) {
     const bool isFile = keyword == DatabaseToken_t::File;
     RWCString& value = isFile ? file : name;
     if (!value.isNull()) {
-      errorLine("parseDatabase",
-                isFile ? "Database file specified more than once." : "Database name specified more than once.");
-      parsingError(nullptr);
+      recordError("parseDatabase", isFile ? "Database file specified more than once." : "Database name specified more than once.");
     }
     value = token;
   });
   if (file.isNull() || name.isNull()) {
-    errorLine("parseDatabase", "Must designate both a database file and name");
-    parsingError(nullptr);
+    recordError("parseDatabase", "Must designate both a database file and name");
   }
   if (databaseNames.contains(name)) {
-    errorLine("parseDatabase", std::string("Duplicate database name (") + name.data() + ")");
-    parsingError(nullptr);
+    recordError("parseDatabase", std::string("Duplicate database name (") + name.data() + ")");
   }
   databaseNames.insertKeyAndValue(name, file);
   db->addExternalDatabase(name, file);
@@ -132,8 +144,7 @@ void OvWorldLoader::parseDatabase(std::ifstream& in) {
 void OvWorldLoader::parseEnvironment(std::ifstream& in) {
   SoEnvironment* environment = db->getEnvironment();
   if (!environment) {
-    errorLine("parseEnvironment", "Got NULL environment from data base.");
-    parsingError(nullptr);
+    recordError("parseEnvironment", "Got NULL environment from data base.");
   }
   std::optional<SbVec3f> worldMin;
   std::optional<SbVec3f> worldMax;
@@ -187,8 +198,7 @@ void OvWorldLoader::parseLight(std::ifstream& in) {
     }
   });
   if (name.isNull()) {
-    errorLine("parseLight", "Light name not specified");
-    parsingError(nullptr);
+    recordError("parseLight", "Light name not specified");
   }
 
   // Values that do not apply to the type are dropped.
@@ -273,15 +283,50 @@ LightTypeToken_t OvWorldLoader::parseLightType() {
   return *type;
 }
 
-void OvWorldLoader::parsingError(const char* message) {
-  std::cout << "****ERROR**** World Loader-Parsing error in " << "world definition file" << std::endl;
-  std::cout << "    ====> line " << std::to_string(lineNumber) << ", token \"" << token << "\"" << std::endl;
-  if (message) std::cout << "    ====> " << message << std::endl;
+void OvWorldLoader::parsingError(const char* message) { reportError({}, message); }
+
+void OvWorldLoader::recordError(const char* operation, std::string_view text) {
+  const std::string what = "OvWorldLoader::" + std::string(operation) + "-" + std::string(text);
+  reportError("**** ERROR **** " + what + "\n", nullptr, what);
+}
+
+// One report, printed whole on standard output: the record's own line when
+// it has one, then the three lines of a parsing error.
+void OvWorldLoader::reportError(std::string recordLine, const char* message, std::string_view what) {
+  Diagnostic d;
+  d.severity = Severity::error;
+  d.code = "keyword.world";
+  d.file = context_ ? context_->file() : std::string();
+  d.line = lineNumber;
+  d.message = message ? std::string(message)
+              : !what.empty() ? std::string(what)
+                              : "unexpected \"" + token.str() + "\"";
+  d.text = std::move(recordLine) + "****ERROR**** World Loader-Parsing error in world definition file\n" +
+           "    ====> line " + std::to_string(lineNumber) + ", token \"" + token.str() + "\"\n" +
+           (message ? "    ====> " + std::string(message) + "\n" : std::string());
+  d.channel = Channel::output;
+  report(d);
   throw OvKeywordAbandon{};
 }
 
 void OvWorldLoader::parsingWarning(const char* message) {
-  if (message) std::cout << "    ====> " << message << std::endl;
+  if (!message) return;
+  Diagnostic d;
+  d.severity = Severity::warning;
+  d.code = "keyword.world";
+  d.file = context_ ? context_->file() : std::string();
+  d.line = lineNumber;
+  d.message = message;
+  d.text = "    ====> " + std::string(message) + "\n";
+  d.channel = Channel::output;
+  report(d);
+}
+
+void OvWorldLoader::report(const Diagnostic& diagnostic) {
+  if (context_)
+    context_->report(diagnostic);
+  else
+    diagnostics().report(diagnostic);
 }
 
 OvKeywordReader OvWorldLoader::reader(std::istream& in) {

@@ -6,30 +6,43 @@
 // END line (or the end of the file) is reached. Components are loaded
 // through a keyword OvComponentLoader that the world loader owns.
 //
-// A parsing error writes its report to standard output:
+// A parsing error is reported to the loader's diagnostic sink (code
+// "keyword.world", with the file and line), which the console shows whole
+// on standard output:
 //
 //   ****ERROR**** World Loader-Parsing error in world definition file
 //       ====> line 12, token "Spott"
 //       ====> <message, when there is one>
 //
-// and abandons the load: loadWorldFile gives 0, and what earlier records
-// put into the database stays. The line is the file's own line number.
+// (some records put a line of their own first, "**** ERROR ****
+// OvWorldLoader::parseDatabase-..."), and abandons the load: loadWorldFile
+// gives 0, and what earlier records put into the database stays. The line
+// is the file's own line number. Each loadWorldFile is one load with a
+// context of its own: nothing of one load (the placement that COMPONENT
+// records carry over among them included) reaches the next.
 
+#include "diag/Diagnostics.h"
+#include "ovcp/OvRef.h"
+#include "ovrld/OvRegistry.h"
 #include "rw/RWCString.h"
 #include "rw/RWTValHashDictionary.h"
 #include "worldloaders/OvWorldKeywords.h"
 
 #include <Inventor/SbRotation.h>
 #include <Inventor/SbVec3f.h>
+#include <Inventor/nodes/SoTransform.h>
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class OvComponentDB;
-class SoTransform;
 
 namespace ovvrml {
 
+class LoadContext;
 class OvComponentLoader;
 class OvKeywordReader;
 
@@ -50,6 +63,15 @@ public:
   virtual int isWorldFile(const RWCString& fileName) const;
   // Keyword world files are not written: does nothing.
   virtual void saveWorld(const RWCString& fileName);
+
+  // Where this loader's loads report (the console until set); its
+  // component loader reports there too. The sink must outlive the loads.
+  void setDiagnostics(DiagnosticSink& sink);
+  DiagnosticSink& diagnostics() const { return sink_ ? *sink_ : ConsoleSink::instance(); }
+  // The registry this loader's loads find components in (the process's
+  // default, as it is when a load starts, until set).
+  void setRegistry(OvRegistry registry);
+  OvRegistry registry() const { return registry_ ? *registry_ : OvRegistry::Default(); }
 
 protected:
   // Reads a WORLD record's body for its NAME and VERSION: 1 at its END
@@ -84,15 +106,22 @@ protected:
   int parseFogType();
   LightTypeToken_t parseLightType();
 
-  // Writes the report (see above) and abandons the load.
+  // Reports the error (see above) and abandons the load.
   [[noreturn]] void parsingError(const char* message);
-  // Writes "    ====> " and the message (when not null); parsing goes on.
+  // The same, with the record's own line "**** ERROR ****
+  // OvWorldLoader::<operation>-<text>" first, in the same report.
+  [[noreturn]] void recordError(const char* operation, std::string_view text);
+  // Reports a warning (the console shows "    ====> " and the message on
+  // standard output); parsing goes on. Nothing for a null message.
   void parsingWarning(const char* message);
 
-  // The transform through which COMPONENT records place their components.
-  // One for the whole process: a record sets only the fields it names, the
-  // others keep what earlier records set.
-  static SoTransform* placementTransform();
+  // The transform through which the COMPONENT records of the load in
+  // progress place their components: a record sets only the fields it
+  // names, the others keep what earlier records of the same file set.
+  SoTransform* placementTransform();
+
+  // The load in progress, or null.
+  LoadContext* loadContext() const { return context_; }
 
   OvComponentDB* db;
   std::unique_ptr<OvComponentLoader> componentLoader;
@@ -107,6 +136,16 @@ protected:
 private:
   OvKeywordReader reader(std::istream& in);
   void readRecords(std::ifstream& in);
+  [[noreturn]] void reportError(std::string recordLine, const char* message, std::string_view what = {});
+  void report(const Diagnostic& diagnostic);
+
+  DiagnosticSink* sink_ = nullptr;
+  std::optional<OvRegistry> registry_;
+  LoadContext* context_ = nullptr;
+  // The placement of COMPONENT records (see placementTransform); made anew
+  // for each load. The reference held here keeps it valid whatever the
+  // database does with the references it takes.
+  OvRef<SoTransform> placement_;
 };
 
 }  // namespace ovvrml

@@ -5,7 +5,7 @@
 #include "worldloaders/OvWorldLoader.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
 #include "ovcp/OvAttribute.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -35,16 +35,11 @@ void setValueIf(OvAttribute& attribute, Value&& value) {
 } // namespace
 
 SoTransform* OvWorldLoader::placementTransform() {
-  // Made on first use and kept for the life of the process. The reference
-  // held here keeps it valid whatever the database does with the references
-  // it takes; records of every loader share its field values.
-  static SoTransform* const transform = [] {
+  if (!placement_) {
     OvPlatform::init();
-    auto* made = new SoTransform;
-    made->ref();
-    return made;
-  }();
-  return transform;
+    placement_.reset(new SoTransform);
+  }
+  return placement_.get();
 }
 
 void OvWorldLoader::parseComponent(std::ifstream& in) {

@@ -33,11 +33,13 @@ std::string format(const Diagnostic& d) {
   return out;
 }
 
-std::string consoleText(const Diagnostic& d) { return d.text.empty() ? format(d) : d.text; }
+std::string consoleText(const Diagnostic& d) { return d.text ? *d.text : format(d); }
 
 void ConsoleSink::report(const Diagnostic& d) {
+  const std::string text = consoleText(d);
+  if (text.empty()) return;
   std::ostream& out = d.channel == Channel::output ? std::cout : std::cerr;
-  out << consoleText(d) << std::flush;
+  out << text << std::flush;
 }
 
 ConsoleSink& ConsoleSink::instance() {

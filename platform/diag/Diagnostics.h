@@ -14,6 +14,7 @@
 // application that wants the reports as data installs its own.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,10 @@ struct Diagnostic {
   int column = 0;    // 1-based; 0 when unknown
   // One line, without the place: "Could not find behavior".
   std::string message;
-  // The report as the console shows it, every line ending in '\n'; empty
-  // for the form "file:line:col: severity: message" (see format()).
-  std::string text;
+  // The report as the console shows it, every line ending in '\n'; none
+  // for the form "file:line:col: severity: message" (see format()), empty
+  // for a report the console does not show.
+  std::optional<std::string> text;
   Channel channel = Channel::error;
 };
 

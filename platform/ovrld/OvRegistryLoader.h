@@ -14,7 +14,8 @@
 // The index file holds one entry a line: a kind ("component", "geometry" or
 // "behavior"), a name and a path relative to the root, separated by blanks;
 // '#' starts a comment line. An index entry wins over the folder search. A
-// path that would leave the root is ignored.
+// path that would leave the root is ignored. The index is read once, when
+// the root is set (see OvRegistry.h); setting the root again reads it again.
 //
 // A component registered both as a keyword file and as a VRML file is told
 // apart by the format a lookup asks for: the keyword loader asks for
@@ -24,39 +25,32 @@
 // else VRML).
 //
 // Names come from files. A name that could leave the registry (empty, with
-// a path separator, with "..", or absolute) is never found.
+// a path separator, with "..", or absolute) is never found, and neither is
+// a file whose real path (symbolic links followed) lies outside the root.
 //
 // The root is process-wide, set by the application with SetRoot; lookups
-// are made with default-constructed loaders.
+// are made with default-constructed loaders, which ask the process's
+// default registry (OvRegistry::Default()). A loader made on an OvRegistry
+// asks that one instead.
 
-#include "v2l/Std_CString.h"
+#include "ovrld/OvRegistry.h"
 
 #include <string>
 #include <string_view>
 
-class OvRegistryInfo {
-public:
-  OvRegistryInfo() = default;
-  // The entry's local file path.
-  Std_CString GetLocalPath() const { return path_; }
-  const std::string& GetName() const { return name_; }
-
-private:
-  friend class OvRegistryLoader;
-  std::string name_;
-  Std_CString path_;
-};
-
 class OvRegistryLoader {
 public:
-  enum class ComponentFormat { any, keyword, vrml };
+  using ComponentFormat = OvComponentFormat;
 
   explicit OvRegistryLoader(ComponentFormat format = ComponentFormat::any) : format_(format) {}
+  // Lookups in registry, which must outlive the loader.
+  explicit OvRegistryLoader(const OvRegistry& registry, ComponentFormat format = ComponentFormat::any)
+      : registry_(&registry), format_(format) {}
 
-  // The registry root for every lookup of this process. An empty root
-  // makes every lookup fail.
+  // Makes the registry at root the process's default (reading its index).
+  // An empty root makes every lookup fail.
   static void SetRoot(std::string_view root);
-  static const std::string& GetRoot();
+  static std::string GetRoot();
 
   // True when the registry has the entry; the version is not used.
   bool ComponentExists(const char* name, const char* version = "") const;
@@ -70,9 +64,16 @@ public:
 
   // True for a name that may be looked up: not empty, no path separator,
   // no "..", not absolute.
-  static bool IsSafeName(std::string_view name);
+  static bool IsSafeName(std::string_view name) { return OvRegistry::IsSafeName(name); }
 
 private:
-  static bool fillInfo(const std::string& path, const char* name, OvRegistryInfo& info);
+  // The registry of this loader: its own, else the default of the moment.
+  template <class Lookup>
+  bool ask(Lookup lookup) const {
+    if (registry_) return lookup(*registry_);
+    return lookup(OvRegistry::Default());
+  }
+
+  const OvRegistry* registry_ = nullptr;
   ComponentFormat format_;
 };

@@ -50,6 +50,7 @@ FileKind kindOf(const V2L_Input& input) {
 struct V2L_Loader::Impl {
   V2L_Arena arena;
   std::string lastError;
+  ovvrml::DiagnosticSink* sink = nullptr;
 };
 
 V2L_Loader::V2L_Loader() : impl_(std::make_unique<Impl>()) {}
@@ -78,11 +79,28 @@ int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_
     return success;
   } catch (const v2l::ParseFailure& e) {
     impl_->lastError = e.what();
+    report(e.file, static_cast<int>(e.where.line), static_cast<int>(e.where.column), e.message);
   } catch (const std::bad_alloc&) {
     impl_->lastError = std::string(input.name().view()) + ": error: out of memory";
+    report(std::string(input.name().view()), 0, 0, "out of memory");
   }
-  std::cerr << impl_->lastError << '\n';
   return invalidFile;
+}
+
+void V2L_Loader::setDiagnostics(ovvrml::DiagnosticSink* sink) { impl_->sink = sink; }
+
+void V2L_Loader::report(std::string file, int line, int column, std::string message) {
+  ovvrml::Diagnostic d;
+  d.severity = ovvrml::Severity::error;
+  d.code = "vrml.parse";
+  d.file = std::move(file);
+  d.line = line;
+  d.column = column;
+  d.message = std::move(message);
+  // The console shows the error as it always has: the formatted line.
+  d.text = impl_->lastError + '\n';
+  d.channel = ovvrml::Channel::error;
+  (impl_->sink ? *impl_->sink : ovvrml::ConsoleSink::instance()).report(d);
 }
 
 void V2L_Loader::purge() { impl_->arena.release(); }

@@ -11,9 +11,11 @@
 //   input.closeAll();
 //   loader.purge();
 //
-// Errors are written to standard error as "file:line:col: error: message"
-// and make read() return a value other than success.
+// Errors go to the loader's diagnostic sink (the console's standard error,
+// as "file:line:col: error: message", unless one is set) with the code
+// "vrml.parse", and make read() return a value other than success.
 
+#include "diag/Diagnostics.h"
 #include "v2l/Std_List.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Node.h"
@@ -59,7 +61,13 @@ public:
   // Bytes of memory the parse trees of this loader hold (until purge()).
   std::size_t bytesHeld() const;
 
+  // Where read() reports errors; null: the console. The sink must outlive
+  // the reads.
+  void setDiagnostics(ovvrml::DiagnosticSink* sink);
+
 private:
+  void report(std::string file, int line, int column, std::string message);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -59,7 +59,7 @@ V2L_NodeType* Document::findProto(std::string_view name) const {
 }
 
 void Document::fail(std::size_t offset, const std::string& what) const {
-  throw ParseFailure(formatError(path, locate(text, offset), what));
+  throw ParseFailure(path, locate(text, offset), what);
 }
 
 void Scratch::grow(std::size_t bytes) {

@@ -26,33 +26,25 @@ bool declares(const V2L_NodeType& type, const V2L_Declaration* target) {
   return body.find(target->name.view()) == target;
 }
 
-// Follows IS bindings from `field` of `node` through the interface nodes.
+// Follows IS bindings from `field` outward through the scope's instances.
 // The instance that answers is the nearest one whose PROTO declares the
 // bound field: a node handed into another PROTO's instance through one of
-// its fields still answers from the instance of its own PROTO body.
-const V2L_Field* follow(const V2L_Node* node, const V2L_Field* field) {
+// its fields still answers from the instance of its own PROTO body. An
+// instance's own IS fields answer from the scope it was read in.
+const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope) {
   int hops = 0;
   while (const V2L_Declaration* target = V2L_Tree::isTarget(*field)) {
-    const V2L_Node* iface = node->intface();
-    while (iface && hops < maxInterfaceHops && !declares(iface->type(), target)) {
-      iface = iface->intface();
+    while (scope && scope->instance() && hops < maxInterfaceHops && !declares(scope->instance()->type(), target)) {
+      scope = scope->outer();
       ++hops;
     }
-    if (!iface || ++hops >= maxInterfaceHops) return &target->value;
-    const V2L_Declaration* decl = V2L_Tree::info(iface->type()).find(target->name.view());
+    if (!scope || !scope->instance() || ++hops >= maxInterfaceHops) return &target->value;
+    const V2L_Node& instance = *scope->instance();
+    const V2L_Declaration* decl = V2L_Tree::info(instance.type()).find(target->name.view());
     if (!decl || !decl->isField() || decl->type != target->type) return &target->value;
-    field = givenOrDefault(*iface, decl);
-    node = iface;
+    field = givenOrDefault(instance, decl);
+    scope = scope->outer();
   }
-  return field;
-}
-
-// The node's field for `decl`. A field joined with IS keeps its own name
-// and takes the value it answers with from the interface bound now.
-V2L_Field* resolve(const V2L_Node& node, const V2L_Declaration* decl) {
-  // Given fields live in the node's own (non-const) arena array.
-  auto* field = const_cast<V2L_Field*>(givenOrDefault(node, decl));
-  if (V2L_Tree::isTarget(*field)) V2L_Tree::value(*field) = follow(&node, field)->value();
   return field;
 }
 }  // namespace
@@ -88,7 +80,13 @@ V2L_Field* V2L_Node::lookup(std::string_view name) const {
   const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
   if (!decl || !decl->isField()) return nullptr;
   // Fields are handed out non-const by the contract; callers only read them.
-  return resolve(*this, decl);
+  return const_cast<V2L_Field*>(givenOrDefault(*this, decl));
+}
+
+std::optional<V2L_Field> V2L_Node::field(std::string_view name, const V2L_Scope& scope) const {
+  const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
+  if (!decl || !decl->isField()) return std::nullopt;
+  return V2L_Tree::read(*this, decl, scope);
 }
 
 bool V2L_Node::isGiven(std::string_view name) const {
@@ -102,13 +100,18 @@ const Std_List<V2L_Field*>& V2L_Node::fields() const {
     fieldList_ = ::new (memory_->allocate(sizeof(Std_List<V2L_Field*>), alignof(Std_List<V2L_Field*>)))
         Std_List<V2L_Field*>(memory_);
     fieldList_->reserve(decls.size());
-  }
-  // Rebuilt on each call: IS fields answer from the interface bound now.
-  fieldList_->clear();
-  for (const V2L_Declaration* decl : decls) {
-    if (decl->isField()) fieldList_->append(resolve(*this, decl));
+    for (const V2L_Declaration* decl : decls) {
+      if (decl->isField()) fieldList_->append(const_cast<V2L_Field*>(givenOrDefault(*this, decl)));
+    }
   }
   return *fieldList_;
+}
+
+std::vector<V2L_Field> V2L_Node::fields(const V2L_Scope& scope) const {
+  std::vector<V2L_Field> out;
+  for (const V2L_Declaration* decl : V2L_Tree::info(*type_).declarations)
+    if (decl->isField()) out.push_back(V2L_Tree::read(*this, decl, scope));
+  return out;
 }
 
 const Std_List<V2L_Event*>& V2L_Node::eventIns() const { return V2L_Tree::info(*type_).eventIns; }
@@ -161,6 +164,13 @@ const V2L_Declaration* V2L_TypeInfo::findEventIn(std::string_view event) const {
 }
 
 // ---- V2L_Tree
+
+V2L_Field V2L_Tree::read(const V2L_Node& node, const V2L_Declaration* decl, const V2L_Scope& scope) {
+  const V2L_Field* own = givenOrDefault(node, decl);
+  V2L_Field result = *own;
+  if (isTarget(*own)) result.value_ = follow(own, &scope)->value();
+  return result;
+}
 
 void V2L_Tree::setFields(V2L_Node& node, V2L_Field* fields, std::uint32_t count) {
   std::sort(fields, fields + count,

@@ -57,9 +57,12 @@ TEST(Diagnostics, ConsoleSinkPrintsTheWholeTextOnItsOneChannel) {
   report.text = "****ERROR**** first line\n    ====> second line\n";
   report.channel = Channel::output;
   Diagnostic plain = at("x.wrl", 1, 2, Severity::warning);
+  Diagnostic silent = at("y.wrl", 3, 4);
+  silent.text = "";
   Streams streams;
   ConsoleSink::instance().report(report);
   ConsoleSink::instance().report(plain);
+  ConsoleSink::instance().report(silent);
   EXPECT_EQ(streams.out(), report.text);
   EXPECT_EQ(streams.err(), "x.wrl:1:2: warning: what went wrong\n");
 }

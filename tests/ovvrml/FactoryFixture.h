@@ -111,41 +111,32 @@ private:
   int result_ = 0;
 };
 
-// Sets the factory and the registry up for each test, on a database of the
-// test's own; afterwards the factory is left on a database that outlives
-// every test, never on a destroyed one.
+// Each test loads into a database of its own, with the fixture registry,
+// in one load whose reports it keeps (`reports`). Nothing is set for the
+// whole process.
 class FactoryTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    OvRegistryLoader::SetRoot(registryRoot().string());
-    ComponentFactory::init(&db, nullptr);
-    db.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rockAction"});
-  }
-  void TearDown() override {
-    OvRegistryLoader::SetRoot("");
-    ComponentFactory::init(parkingDatabase(), nullptr);
-  }
-  static OvComponentDB* parkingDatabase() {
-    static OvComponentDB* const parked = new OvComponentDB;  // never destroyed: the factory may point at it
-    return parked;
-  }
+  FactoryTest() { db.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rockAction"}); }
 
-  ComponentFactory& factory() { return *ComponentFactory::getFactory(); }
+  // The load of the test.
+  FactoryContext& load() { return load_; }
 
-  // The last "OvComponent" node of a PROTO instance's body, bound to the
-  // instance; null when there is none.
+  // The last "OvComponent" node of a PROTO instance's body; null when
+  // there is none.
   static const V2L_Node* componentBody(const V2L_Node& instance) {
     const V2L_Node* found = nullptr;
     for (const V2L_Node* body : instance.type().nodes())
       if (body->type().name() == "OvComponent") found = body;
-    if (found) found->setInterface(&instance);
     return found;
   }
-  // The component of a PROTO instance, inserted into the database as a
-  // scene component (the database holds it).
+  // The component of a top-level PROTO instance, inserted into the
+  // database as a scene component (the database holds it).
   OvComponent* insert(const V2L_Node& instance) {
     const V2L_Node* body = componentBody(instance);
-    return body ? factory().createAndInsertComponent(*body, instance.name(), instance.type(), 1, nullptr) : nullptr;
+    const V2L_Scope top;
+    return body ? ComponentFactory::createAndInsertComponent(load(), *body, instance.name(), instance.type(), 1,
+                                                             nullptr, V2L_Scope(instance, top))
+                : nullptr;
   }
   // The instance names of the database's components, in the order added.
   std::vector<std::string> componentNames() const {
@@ -155,6 +146,11 @@ protected:
   }
 
   RecordingDB db;
+  OvRegistry registry{registryRoot().string()};
+  CollectingSink reports;
+
+private:
+  FactoryContext load_{&db, reports, registry};
 };
 
 }  // namespace factorytest

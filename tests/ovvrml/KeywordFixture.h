@@ -5,6 +5,7 @@
 // fixture libraries, and console capture.
 
 #include "componentloaders/OvKeywordTable.h"
+#include "diag/Diagnostics.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
@@ -43,6 +44,25 @@ Console captureConsole(F&& f) {
   console.err = ::testing::internal::GetCapturedStderr();
   return console;
 }
+
+// Keeps every report and shows it on the console as the default sink does,
+// so that a test sees both what the console printed and what an
+// application's sink received.
+class TeeSink final : public DiagnosticSink {
+public:
+  void report(const Diagnostic& diagnostic) override {
+    seen.report(diagnostic);
+    ConsoleSink::instance().report(diagnostic);
+  }
+  // The console text of every report on that channel, in order.
+  std::string consoleText(Channel channel) const {
+    std::string text;
+    for (const Diagnostic& d : seen.reports())
+      if (d.channel == channel) text += ovvrml::consoleText(d);
+    return text;
+  }
+  CollectingSink seen;
+};
 
 // A keyword table as (keyword, token value) pairs, in table order.
 using KeywordEntries = std::vector<std::pair<std::string, int>>;

@@ -7,6 +7,7 @@
 #include "worldloaders/OvWorldLoader.h"
 
 #include <string>
+#include <vector>
 
 using namespace ovvrml;
 
@@ -16,6 +17,7 @@ struct WorldLoad {
   int result = -1;
   std::string out;
   std::string err;
+  std::vector<Diagnostic> reports;  // what the loader's sink received
 };
 
 // The report of a parsing error, as the world loader writes it.
@@ -41,13 +43,31 @@ public:
 class WorldRegistry : public KeywordRegistry {
 protected:
   // Writes text as a world file of the registry folder and loads it.
+  // Every report reaches the sink once, whole: what the console shows is
+  // exactly the reports' texts, and a load that fails has one error, with
+  // its code, file and line.
   WorldLoad load(const std::string& text, OvWorldLoader* with = nullptr) {
     write("world.wld", text);
+    OvWorldLoader& used = with ? *with : loader;
+    TeeSink tee;
+    used.setDiagnostics(tee);
     WorldLoad loaded;
-    const Console console =
-        captureConsole([&] { loaded.result = (with ? *with : loader).loadWorldFile(RWCString(path("world.wld"))); });
+    const Console console = captureConsole([&] { loaded.result = used.loadWorldFile(RWCString(path("world.wld"))); });
+    used.setDiagnostics(ConsoleSink::instance());
     loaded.out = console.out;
     loaded.err = console.err;
+    loaded.reports = tee.seen.reports();
+    EXPECT_EQ(tee.consoleText(Channel::output), loaded.out) << text;
+    EXPECT_EQ(tee.consoleText(Channel::error), loaded.err) << text;
+    if (loaded.result == 0) {
+      EXPECT_EQ(tee.seen.count(Severity::error), 1u) << text;
+      const Diagnostic* error = tee.seen.find("keyword.world");
+      if (error && error->severity == Severity::error) {
+        EXPECT_EQ(error->file, path("world.wld")) << text;
+        EXPECT_GT(error->line, 0) << text;
+        EXPECT_FALSE(error->message.empty()) << text;
+      }
+    }
     return loaded;
   }
   // Loads text and expects it to load silently.

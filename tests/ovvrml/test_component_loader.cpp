@@ -7,6 +7,7 @@
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -335,11 +336,24 @@ TEST_P(MalformedComponent, PrintsItsMessageAndGivesNull) {
   write("components/Bad.cmp", c.text);
   write("behaviors/bad.beh", "LIBRARY\nNAME bad\nEND\nNAME other\nCOLOUR x\nEND\n");
   OvRef<OvComponent> result;
+  TeeSink tee;
+  loader.setDiagnostics(tee);
   const Console console = captureConsole([&] { result = adopt(loader.loadComponent("bad1", "Bad", nullptr)); });
+  loader.setDiagnostics(ConsoleSink::instance());
   EXPECT_FALSE(result);
   EXPECT_EQ(console.out, c.out);
   EXPECT_EQ(console.err, "");
   EXPECT_EQ(db.getNumComponents(), 0);
+  // One error, whole, with its code and place; the console shows its text.
+  EXPECT_EQ(tee.consoleText(Channel::output), c.out);
+  ASSERT_EQ(tee.seen.count(Severity::error), 1u);
+  const auto error = std::find_if(tee.seen.reports().begin(), tee.seen.reports().end(),
+                                  [](const Diagnostic& d) { return d.severity == Severity::error; });
+  const bool inLibrary = c.name == std::string("BehaviorLibraryError");
+  EXPECT_EQ(error->code, inLibrary ? "keyword.behavior" : "keyword.component");
+  EXPECT_EQ(error->file, path(inLibrary ? "behaviors/bad.beh" : "components/Bad.cmp"));
+  EXPECT_GT(error->line, 0);
+  EXPECT_FALSE(error->message.empty());
   // The loader goes on working.
   EXPECT_TRUE(load("Leg"));
 }

@@ -329,8 +329,9 @@ TEST(Conversion, ChildrenTakeTheirParentsProtoInstance) {
   const V2L_Node& instance = scene.last();
   ASSERT_TRUE(instance.type().hasNodes());
   const V2L_Node& body = *instance.type().nodes().front();
-  body.setInterface(&instance);
-  Owned<SoNode> built(SceneBuilder::createNode(body));
+  LoadContext context;
+  const V2L_Scope top;
+  Owned<SoNode> built(SceneBuilder::createNode(context, body, V2L_Scope(instance, top)));
   ASSERT_NE(built, nullptr);
   auto* group = static_cast<SoVRMLGroup*>(built.get());
   ASSERT_EQ(group->getNumChildren(), 1);

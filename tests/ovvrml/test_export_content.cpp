@@ -289,10 +289,13 @@ TEST_F(GltfExport, WhatGltfCannotCarryIsSaidOncePerKind) {
 using X3dExport = ExportTest;
 
 TEST_F(X3dExport, OneWorldInBothEncodings) {
+  // The loader shares a DEF'd node within one top-level node; the group
+  // around both uses adds nothing to the export.
   loadText("WorldInfo { title \"Tiny\" }\n"
+           "Group { children [\n"
            "DEF box Transform { translation 1 0 0 children DEF s Shape { appearance Appearance {\n"
            "  material Material { diffuseColor 1 0 0 } } geometry Box { size 1 2 3 } } }\n"
-           "Transform { children USE s }\n"
+           "Transform { children USE s } ] }\n"
            "DEF t TimeSensor { loop TRUE }\n"
            "DEF p PositionInterpolator { key [0 1] keyValue [0 0 0, 1 1 1] }\n"
            "ROUTE t.fraction_changed TO p.set_fraction\n"

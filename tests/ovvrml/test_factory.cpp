@@ -34,6 +34,7 @@ TEST_F(Factory, InitReplacesOnlyWhatIsGiven) {
   static OvComponentLoader* const firstLoader = new OvComponentLoader(&db, ".beh", ".cmp");
   static OvComponentLoader* const secondLoader = new OvComponentLoader(&db, ".beh", ".cmp");
   RecordingDB other;
+  ComponentFactory::init(&db, nullptr);
   ComponentFactory* const factory = ComponentFactory::getFactory();
   ASSERT_NE(factory, nullptr);
 
@@ -66,28 +67,45 @@ TEST_F(Factory, GeometryUrlGivesTheRegistryName) {
   };
   for (const auto& c : cases) {
     Parsed file(declared(std::string(anyGeometry) + "DEF it G { url \"" + c.url + "\" }\n"));
-    RecordingDB fresh;
-    ComponentFactory::init(&fresh, nullptr);
     const OvComponent* component = insert(file.last());
     ASSERT_TRUE(component) << c.url;
     EXPECT_STREQ(component->getGeometryFile(), geometryPath(c.path).c_str()) << c.url;
   }
 }
 
-TEST_F(Factory, GeometryNotInTheRegistryThrowsItsMessage) {
+TEST_F(Factory, GeometryNotInTheRegistryIsReportedAndGivesNull) {
   // A name that would leave the registry is never found; neither is an
   // empty one.
   for (const char* url : {"nowhere.wrl", "../geometry/chairgeom.wrl", ".wrl", "chairgeom.iv"}) {
     Parsed file(declared(std::string(anyGeometry) + "DEF it G { url \"" + url + "\" }\n"));
-    try {
-      insert(file.last());
-      ADD_FAILURE() << url << ": no exception";
-    } catch (const char* message) {
-      EXPECT_STREQ(message, "ComponentFactory::createComponent - Geometry file not in registry") << url;
+    reports.clear();
+    EXPECT_EQ(insert(file.last()), nullptr) << url;
+    EXPECT_EQ(ComponentFactory::createComponent(load(), file.last()), nullptr) << url;
+    ASSERT_EQ(reports.reports().size(), 2u) << url;
+    for (const Diagnostic& report : reports.reports()) {
+      EXPECT_EQ(report.code, "registry.geometry-missing");
+      EXPECT_EQ(report.severity, Severity::error);
+      EXPECT_EQ(report.message, "ComponentFactory::createComponent - Geometry file not in registry: \"" +
+                                    std::string(url) + "\" (component it of type G, registry " +
+                                    registryRoot().string() + ")");
     }
-    EXPECT_THROW(factory().createComponent(file.last()), const char*) << url;
   }
   EXPECT_EQ(db.getNumComponents(), 0);
+
+  // The form without a context reports on the console, as the message
+  // always read, and gives null; nothing is thrown.
+  Parsed file(declared(std::string(anyGeometry) + "DEF it G { url \"nowhere.wrl\" }\n"));
+  OvRegistryLoader::SetRoot(registryRoot().string());
+  ComponentFactory::init(&db, nullptr);
+  OvComponent* made = nullptr;
+  const auto console = captureConsole([&] { made = ComponentFactory::getFactory()->createComponent(file.last()); });
+  OvRegistryLoader::SetRoot("");
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(console.out, "");
+  EXPECT_NE(console.err.find("error: ComponentFactory::createComponent - Geometry file not in registry: "
+                             "\"nowhere.wrl\""),
+            std::string::npos)
+      << console.err;
 }
 
 TEST_F(Factory, GeometryReadAsInventorOnlyForAnExactIvInThePath) {
@@ -102,7 +120,7 @@ TEST_F(Factory, GeometryReadAsInventorOnlyForAnExactIvInThePath) {
   };
   for (const auto& c : cases) {
     Parsed file(declared(std::string(anyGeometry) + "DEF it G { url \"" + c.url + "\" }\n"));
-    const OvRef<OvComponent> component = adopt(factory().createComponent(file.last()));
+    const OvRef<OvComponent> component = adopt(ComponentFactory::createComponent(load(), file.last()));
     ASSERT_TRUE(component) << c.url;
     ASSERT_NE(component->getGeometry(), nullptr) << c.url;
     EXPECT_EQ(component->getGeometry()->getTypeId(), c.geometry) << c.url;
@@ -117,14 +135,14 @@ TEST_F(Factory, GeometryAsAStringListOrAnSFStringUrl) {
               "PROTO OvComponent [ field MFString geometry [] ] { Group { } }\n"
               "PROTO Listed [ ] { OvComponent { geometry [ \"leggeom.wrl\" \"chairgeom.wrl\" ] } }\n"
               "DEF listed Listed { }\n");
-  const OvRef<OvComponent> listed = adopt(factory().createComponent(file.last()));
+  const OvRef<OvComponent> listed = adopt(ComponentFactory::createComponent(load(), file.last()));
   ASSERT_TRUE(listed);
   EXPECT_STREQ(listed->getGeometryFile(), "leggeom.wrl") << "the first url, as given";
 
   Parsed single(declared("PROTO Holder [ field SFString url \"\" ] { Group { } }\n"
                          "PROTO Single [ ] { OvComponent { geometry Holder { url \"leggeom.wrl\" } } }\n"
                          "DEF single Single { }\n"));
-  const OvRef<OvComponent> fromString = adopt(factory().createComponent(single.last()));
+  const OvRef<OvComponent> fromString = adopt(ComponentFactory::createComponent(load(), single.last()));
   ASSERT_TRUE(fromString);
   EXPECT_STREQ(fromString->getGeometryFile(), "leggeom.wrl");
 }
@@ -133,8 +151,8 @@ TEST_F(Factory, NoGeometryGivesNoComponent) {
   Parsed file(declared("PROTO Bare [ ] { OvComponent { } }\n"
                        "PROTO Empty [ ] { OvComponent { geometry OvGeometry { } } }\n"
                        "DEF bare Bare { }\nDEF empty Empty { }\n"));
-  EXPECT_EQ(factory().createComponent(file.named("bare")), nullptr);
-  EXPECT_EQ(factory().createComponent(file.named("empty")), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponent(load(), file.named("bare")), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponent(load(), file.named("empty")), nullptr);
   EXPECT_EQ(insert(file.named("bare")), nullptr);
   EXPECT_EQ(db.getNumComponents(), 0);
 }
@@ -144,7 +162,7 @@ TEST_F(Factory, InstanceBuildsItsComponentNotInserted) {
                        "  OvComponent { geometry OvGeometry { url \"chairgeom.wrl\" } translation IS at\n"
                        "    rotation 0 1 0 1.5 scale 2 2 2 scaleOrientation 1 0 0 0.5 center 0 1 0 } }\n"
                        "DEF stand1 Stand { at 1 2 3 }\nStand { }\n"));
-  const OvRef<OvComponent> component = adopt(factory().createComponent(file.named("stand1")));
+  const OvRef<OvComponent> component = adopt(ComponentFactory::createComponent(load(), file.named("stand1")));
   ASSERT_TRUE(component);
   EXPECT_EQ(component->getRefCount(), 1) << "the caller's reference";
   EXPECT_EQ(component->getInstanceName(), "stand1");
@@ -159,7 +177,7 @@ TEST_F(Factory, InstanceBuildsItsComponentNotInserted) {
   EXPECT_TRUE(holds(transform.center, "0 1 0"));
   EXPECT_EQ(db.getNumComponents(), 0);
 
-  const OvRef<OvComponent> unnamed = adopt(factory().createComponent(file.last()));
+  const OvRef<OvComponent> unnamed = adopt(ComponentFactory::createComponent(load(), file.last()));
   ASSERT_TRUE(unnamed);
   EXPECT_EQ(unnamed->getInstanceName(), "") << "no DEF name";
 }
@@ -193,7 +211,7 @@ TEST_F(Factory, EveryOvComponentBodyNodeIsBuiltTheLastIsReturned) {
       "  OvComponent { geometry OvGeometry { url \"chairgeom.wrl\" } behaviors Act { name \"two\" }\n"
       "                attributes OvFloatAttribute { name \"second\" } }\n"
       "}\nDEF twin Twin { }\n"));
-  const OvRef<OvComponent> component = adopt(factory().createComponent(file.last()));
+  const OvRef<OvComponent> component = adopt(ComponentFactory::createComponent(load(), file.last()));
   ASSERT_TRUE(component);
   EXPECT_EQ(db.activations, (std::vector<RecordingDB::Activation>{{"twin", "one", 1}, {"twin", "two", 1}}));
   EXPECT_STREQ(component->getGeometryFile(), "chairgeom.wrl");
@@ -206,18 +224,18 @@ TEST_F(Factory, InstancesWithoutAComponentBodyGiveNull) {
   Parsed file(declared("PROTO Plain [ ] { Box { } }\n"
                        "EXTERNPROTO Elsewhere [ ] \"missing.wrl\"\n"
                        "DEF plain Plain { }\nDEF elsewhere Elsewhere { }\nDEF box Box { }\n"));
-  for (const char* name : {"plain", "elsewhere", "box"}) EXPECT_EQ(factory().createComponent(file.named(name)), nullptr) << name;
+  for (const char* name : {"plain", "elsewhere", "box"}) EXPECT_EQ(ComponentFactory::createComponent(load(), file.named(name)), nullptr) << name;
   // The scene builder hands a PROTO without a body to the factory too; an
   // ordinary PROTO's instance it builds from the body.
-  EXPECT_EQ(SceneBuilder::createNode(file.named("elsewhere")), nullptr);
-  const ovvrml::detail::Owned<SoNode> plain(SceneBuilder::createNode(file.named("plain")));
+  EXPECT_EQ(SceneBuilder::createNode(load(), file.named("elsewhere")), nullptr);
+  const ovvrml::detail::Owned<SoNode> plain(SceneBuilder::createNode(load(), file.named("plain")));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->getTypeId(), SoVRMLBox::getClassTypeId());
 }
 
 TEST_F(Factory, TopLevelInstanceIsASceneChildNotADatabaseComponent) {
   Parsed file(Parsed::file("components/Leg.wrl") + "DEF leg1 Leg { translation 0 1 0 }\n", "components/test.wrl");
-  const Group scene = SceneBuilder::createScene(file.nodes(), file.routes(), &db);
+  const Group scene = SceneBuilder::createScene(load(), file.nodes(), file.routes());
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
   ASSERT_TRUE(scene.node()->getChild(0)->isOfType(OvComponent::getClassTypeId()));
   const auto& leg = *static_cast<const OvComponent*>(scene.node()->getChild(0));
@@ -229,7 +247,7 @@ TEST_F(Factory, TopLevelInstanceIsASceneChildNotADatabaseComponent) {
 
 TEST_F(Factory, InventorFileKeepsEveryGraphOrGivesItsComponent) {
   const OvRef<OvComponent> lamp =
-      adopt(factory().createComponentFromIvFile("lamp1", "Lamp", geometryPath("lampgeom.iv").c_str(), &db));
+      adopt(ComponentFactory::createComponentFromIvFile(load(), "lamp1", "Lamp", geometryPath("lampgeom.iv").c_str()));
   ASSERT_TRUE(lamp);
   EXPECT_EQ(lamp->getRefCount(), 1);
   EXPECT_EQ(lamp->getInstanceName(), "lamp1");
@@ -241,20 +259,20 @@ TEST_F(Factory, InventorFileKeepsEveryGraphOrGivesItsComponent) {
   EXPECT_STREQ(lamp->getGeometry()->getChild(1)->getName().getString(), "shade");
 
   const OvRef<OvComponent> whole =
-      adopt(factory().createComponentFromIvFile("stool9", "Ignored", geometryPath("wholecomp.iv").c_str(), &db));
+      adopt(ComponentFactory::createComponentFromIvFile(load(), "stool9", "Ignored", geometryPath("wholecomp.iv").c_str()));
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->getRefCount(), 1);
   EXPECT_EQ(whole->getInstanceName(), "stool9");
   EXPECT_STREQ(whole->getComponentName(), "Stool") << "the file's component";
   EXPECT_NE(whole->getLogicalPart("seat"), nullptr) << "its part tree is built";
 
-  EXPECT_EQ(factory().createComponentFromIvFile("x", "X", geometryPath("nothing.iv").c_str(), &db), nullptr);
-  EXPECT_EQ(factory().createComponentFromIvFile("x", "X", nullptr, &db), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponentFromIvFile(load(), "x", "X", geometryPath("nothing.iv").c_str()), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponentFromIvFile(load(), "x", "X", nullptr), nullptr);
 }
 
 TEST_F(Factory, VrmlFileGivesOnePartPerOvPart) {
   const OvRef<OvComponent> chair =
-      adopt(factory().createComponentFromWrlFile("chair9", "Chair", geometryPath("chairgeom.wrl").c_str(), &db));
+      adopt(ComponentFactory::createComponentFromWrlFile(load(), "chair9", "Chair", geometryPath("chairgeom.wrl").c_str()));
   ASSERT_TRUE(chair);
   EXPECT_EQ(chair->getRefCount(), 1);
   EXPECT_EQ(chair->getInstanceName(), "chair9");
@@ -265,22 +283,23 @@ TEST_F(Factory, VrmlFileGivesOnePartPerOvPart) {
   EXPECT_NE(chair->getLogicalPart("back"), nullptr);
   EXPECT_NE(chair->getLogicalPart("legs"), nullptr);
 
-  EXPECT_EQ(factory().createComponentFromWrlFile("x", "X", geometryPath("nothing.wrl").c_str(), &db), nullptr);
-  EXPECT_EQ(factory().createComponentFromWrlFile("x", "X", nullptr, &db), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponentFromWrlFile(load(), "x", "X", geometryPath("nothing.wrl").c_str()), nullptr);
+  EXPECT_EQ(ComponentFactory::createComponentFromWrlFile(load(), "x", "X", nullptr), nullptr);
 }
 
 TEST_F(Factory, InvalidVrmlGeometryGivesNullWithTheParsersMessage) {
   OvComponent* component = nullptr;
-  const auto console = captureConsole(
-      [&] { component = factory().createComponentFromWrlFile("x", "X", geometryPath("broken.wrl").c_str(), &db); });
+  component = ComponentFactory::createComponentFromWrlFile(load(), "x", "X", geometryPath("broken.wrl").c_str());
   EXPECT_EQ(component, nullptr);
-  EXPECT_EQ(console.out, "");
-  EXPECT_NE(console.err.find("broken.wrl:2:"), std::string::npos) << console.err;
+  ASSERT_EQ(reports.reports().size(), 1u);
+  EXPECT_EQ(reports.reports().front().code, "vrml.parse");
+  EXPECT_EQ(reports.reports().front().file, geometryPath("broken.wrl"));
+  EXPECT_EQ(reports.reports().front().line, 2);
 }
 
 TEST_F(Factory, GeometryThatHoldsAComponentOfItselfIsReadOnce) {
   const OvRef<OvComponent> outer =
-      adopt(factory().createComponentFromWrlFile("o", "O", geometryPath("selfref.wrl").c_str(), &db));
+      adopt(ComponentFactory::createComponentFromWrlFile(load(), "o", "O", geometryPath("selfref.wrl").c_str()));
   ASSERT_TRUE(outer);
   ASSERT_EQ(outer->getGeometry()->getNumChildren(), 1);
   const auto& part = *static_cast<const SoGroup*>(outer->getGeometry()->getChild(0));

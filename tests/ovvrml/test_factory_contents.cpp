@@ -33,9 +33,9 @@ protected:
     Parsed file(declared(protos + "OvComponent { " + fields + " }\n"));
     ASSERT_TRUE(file.ok());
     const V2L_Node& node = file.last();
-    factory().createAndInsertRules(nullptr, listOf(node, "rules"), component.get());
-    factory().createAndInsertBehaviors(nullptr, listOf(node, "behaviors"), component.get());
-    factory().createAndInsertAttributes(nullptr, listOf(node, "attributes"), component.get());
+    ComponentFactory::createAndInsertRules(load(), listOf(node, "rules"), component.get(), V2L_Scope());
+    ComponentFactory::createAndInsertBehaviors(load(), listOf(node, "behaviors"), component.get(), V2L_Scope());
+    ComponentFactory::createAndInsertAttributes(load(), listOf(node, "attributes"), component.get(), V2L_Scope());
   }
 };
 
@@ -167,7 +167,7 @@ TEST_F(Contents, BehaviorLookupNamesEachScriptsCallback) {
                        "  B { name \"second\" action Script { url \"ovinternal: MODULE a CALLBACK act2\" } }\n"
                        "  B { name \"third\" }\n"
                        "] }\n"));
-  factory().createAndInsertBehaviors(nullptr, listOf(file.last(), "behaviors"), component.get());
+  ComponentFactory::createAndInsertBehaviors(load(), listOf(file.last(), "behaviors"), component.get(), V2L_Scope());
   const struct {
     const char* name;
     const char* module;
@@ -207,7 +207,7 @@ TEST_F(Contents, BehaviorsAreAllAddedBeforeAnyIsActivated) {
                        "  Pair { }\n"
                        "  B { name \"b\" on TRUE action Script { url \"ovinternal: MODULE motionlib CALLBACK rockAction\" } }\n"
                        "] }\n"));
-  factory().createAndInsertBehaviors(nullptr, listOf(file.last(), "behaviors"), component.get());
+  ComponentFactory::createAndInsertBehaviors(load(), listOf(file.last(), "behaviors"), component.get(), V2L_Scope());
   // "broken" names a module the database does not know: neither added nor
   // activated. Every body node of Pair is a behavior of its own.
   EXPECT_EQ(component->isValidBehavior("broken"), 0);
@@ -309,7 +309,7 @@ TEST_F(Contents, ScriptUrlGivesModuleAndCallback) {
     ASSERT_TRUE(script.ok()) << list;
     RWCString module = "old-module";
     RWCString callback = "old-callback";
-    factory().parseScript(script.last(), module, callback);
+    ComponentFactory::parseScript(script.last(), module, callback);
     EXPECT_EQ(module, c.module) << list;
     EXPECT_EQ(callback, c.callback) << list;
   }

@@ -24,7 +24,7 @@ TEST_F(Parts, PartHoldsItsGeometryThenItsChildren) {
   Parsed file(declared("OvPart { name [ \"seat\" \"ignored\" ] translation 1 2 3 rotation 0 1 0 1 center 0 1 0\n"
                        "  scale 2 2 2 scaleOrientation 1 0 0 0.5\n"
                        "  geometry [ Shape { } Group { } ] children OvPart { name \"back\" } }\n"));
-  const Owned<SoVRMLTransform> part(factory().createPart(file.last()));
+  const Owned<SoVRMLTransform> part(ComponentFactory::createPart(load(), file.last()));
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->getRefCount(), 1);
   EXPECT_STREQ(part->getName().getString(), "seat");
@@ -42,7 +42,7 @@ TEST_F(Parts, PartNameMayBeASingleString) {
   Parsed file("#VRML V2.0 utf8\n"
               "PROTO OvPart [ exposedField SFString name \"\" exposedField MFNode geometry [] ] { Group { } }\n"
               "OvPart { name \"lid\" geometry Box { } }\n");
-  const Owned<SoVRMLTransform> part(factory().createPart(file.last()));
+  const Owned<SoVRMLTransform> part(ComponentFactory::createPart(load(), file.last()));
   ASSERT_NE(part, nullptr);
   EXPECT_STREQ(part->getName().getString(), "lid");
   EXPECT_EQ(part->getNumChildren(), 1);
@@ -51,17 +51,17 @@ TEST_F(Parts, PartNameMayBeASingleString) {
 TEST_F(Parts, OtherNodesAndNamelessPartsGiveUnnamedTransforms) {
   Parsed file(declared("DEF box Box { size 5 5 5 }\nDEF bare OvPart { geometry Box { } }\n"));
   for (const char* name : {"box", "bare"}) {
-    const Owned<SoVRMLTransform> part(factory().createPart(file.named(name)));
+    const Owned<SoVRMLTransform> part(ComponentFactory::createPart(load(), file.named(name)));
     ASSERT_NE(part, nullptr) << name;
     EXPECT_STREQ(part->getName().getString(), "") << name;
   }
-  const Owned<SoVRMLTransform> box(factory().createPart(file.named("box")));
+  const Owned<SoVRMLTransform> box(ComponentFactory::createPart(load(), file.named("box")));
   EXPECT_EQ(box->getNumChildren(), 0) << "not a part: nothing is read";
 }
 
 TEST_F(Parts, PartsNestThroughTheSceneBuilder) {
   Parsed file(declared("OvPart { name \"outer\" children OvPart { name \"inner\" geometry Sphere { } } }\n"));
-  const Owned<SoNode> built(SceneBuilder::createNode(file.last()));
+  const Owned<SoNode> built(SceneBuilder::createNode(load(), file.last()));
   ASSERT_NE(built, nullptr);
   ASSERT_EQ(built->getTypeId(), SoVRMLTransform::getClassTypeId());
   const auto& outer = *static_cast<SoVRMLTransform*>(built.get());
@@ -73,7 +73,7 @@ TEST_F(Parts, PartsNestThroughTheSceneBuilder) {
 
 TEST_F(Parts, PartGraphHoldsOnlyTheParts) {
   Parsed file(Parsed::file("geometry/chairgeom.wrl"), "geometry/chairgeom.wrl");
-  const Owned<SoVRMLTransform> graph(factory().createPartGraph(file.nodes()));
+  const Owned<SoVRMLTransform> graph(ComponentFactory::createPartGraph(load(), file.nodes()));
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->getRefCount(), 1);
   EXPECT_EQ(childTypes(*graph), (std::vector<std::string>{"VRMLTransform", "VRMLTransform"}));
@@ -118,13 +118,15 @@ TEST_F(Parts, IndexTextGrowsPastTwoDigits) {
   } cases[] = {{1, "car:w00"}, {100, "car:w99"}, {101, "car:w100"}, {1001, "car:w1000"}};
   for (const auto& c : cases) {
     RecordingDB fresh;
-    ComponentFactory::init(&fresh, nullptr);
+    FactoryContext freshLoad(&fresh, reports, registry);
     Parsed file(vehicle("OvSubcomponent { count " + std::to_string(c.count) + " name_seed \"w\" component Wheel { } }"));
-    OvComponent* car = insert(file.last());
+    const V2L_Node& instance = file.last();
+    const V2L_Scope top;
+    OvComponent* car = ComponentFactory::createAndInsertComponent(freshLoad, *componentBody(instance), instance.name(),
+                                                                  instance.type(), 1, nullptr, V2L_Scope(instance, top));
     ASSERT_NE(car, nullptr);
     ASSERT_EQ(fresh.getNumComponents(), c.count + 1) << c.count;
     EXPECT_EQ(fresh.getComponentAt(c.count - 1)->getInstanceName(), c.last);
-    ComponentFactory::init(&db, nullptr);
   }
 }
 
@@ -170,12 +172,17 @@ TEST_F(Parts, AnEntryWithoutAComponentBodyEndsTheList) {
   EXPECT_EQ(car->getNumItems(), 1);
 }
 
-TEST_F(Parts, MissingGeometryOfASubcomponentKeepsTheEarlierOnes) {
+TEST_F(Parts, MissingGeometryOfASubcomponentLeavesOutThatOneOnly) {
   Parsed file(vehicle("OvSubcomponent { count 2 name_seed \"wheel\" component Wheel { } }"
-                      "OvSubcomponent { name_seed \"ghost\" component Ghost { } }"));
-  EXPECT_THROW(insert(file.last()), const char*);
-  EXPECT_EQ(componentNames(), (std::vector<std::string>{"car:wheel00", "car:wheel01"})) << "the parent is not inserted";
-  EXPECT_EQ(db.getComponentAt(0)->getRefCount(), 1) << "held by the database only";
+                      "OvSubcomponent { name_seed \"ghost\" component Ghost { } }"
+                      "OvSubcomponent { name_seed \"spare\" component Wheel { } }"));
+  OvComponent* car = insert(file.last());
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(componentNames(), (std::vector<std::string>{"car:wheel00", "car:wheel01", "car:spare00", "car"}));
+  EXPECT_EQ(car->getNumItems(), 3);
+  EXPECT_EQ(db.getComponentAt(0)->getRefCount(), 2) << "held by the database and its parent";
+  ASSERT_EQ(reports.reports().size(), 1u);
+  EXPECT_EQ(reports.reports().front().code, "registry.geometry-missing");
 }
 
 TEST_F(Parts, SubcomponentInstanceFieldsReachTheBody) {

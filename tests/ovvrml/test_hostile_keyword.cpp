@@ -12,6 +12,8 @@
 
 #include <Inventor/nodes/SoTransform.h>
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -268,6 +270,49 @@ TEST_F(HostileKeyword, AHundredThousandAttributes) {
     ASSERT_NE(a, nullptr) << i;
     ASSERT_EQ(a->getValue(), static_cast<float>(i));
   }
+}
+
+// Line ends of every system read alike: newlines (Unix), a carriage return
+// and a newline (DOS, Windows), a carriage return alone (classic Mac OS).
+// Each file gives what its newline form gives, errors at the same line.
+TEST_F(HostileKeyword, LineEndsOfEverySystemReadAlike) {
+  const std::string chair = fixture("components/Chair.cmp");
+  const std::string motion = fixture("behaviors/motion.beh");
+  const std::string world = "WORLD\nNAME Lobby\nEND\nENVIRONMENT\nFOG_TYPE Haze\nEND\n"
+                            "LIGHT\nNAME sun\nTYPE Spot\nDIRECTION 0 -1 -1\nEND\n"
+                            "COMPONENT\nOBJECT_NAME chair1\nCOMPONENT_NAME Chair\nPOSITION 1 0 2\nEND\n"
+                            "COMPONENT\nOBJECT_NAME table1\nCOMPONENT_NAME Table\nEND\n"
+                            "ATTACH_LIGHT\nCOMPONENT chair1\nLIGHT sun\nPART seat\nEND\n"
+                            "NAVIGATION_PATH\nNAME tour\nPOINT 0 1 5\nEND\n";
+  const std::string broken = "WORLD\nNAME Lobby\nEND\n\n# note\nLIGHT\nNAME sun\nTYPE Spott\nEND\n";
+  const auto withEnds = [](const std::string& text, std::string_view end) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\n') {
+        out.append(end);
+      } else {
+        out.push_back(c);
+      }
+    }
+    return out;
+  };
+  const auto loadAll = [&](std::string_view end) {
+    write("components/Chair.cmp", withEnds(chair, end));
+    write("behaviors/motion.beh", withEnds(motion, end));
+    const ComponentLoad component = loadComponent("Chair");
+    OvComponentDB fresh;
+    fresh.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rollAction", "rockAction"});
+    OvWorldLoader own(&fresh, ".wld");
+    const WorldLoad loaded = load(withEnds(world, end), &own);
+    const WorldLoad failed = load(withEnds(broken, end));
+    return std::string(component.component ? describeComponent(*component.component) : "no component") +
+           component.console.out + "\nworld " + std::to_string(loaded.result) + loaded.out + describeDatabase(fresh) +
+           "\nbroken " + std::to_string(failed.result) + failed.out;
+  };
+  const std::string expected = loadAll("\n");
+  ASSERT_THAT(expected, ::testing::HasSubstr("chair1"));
+  ASSERT_THAT(expected, ::testing::HasSubstr("broken 0" + worldReport(8, "Spott")));
+  for (const std::string_view end : {"\r\n", "\r"}) EXPECT_EQ(loadAll(end), expected) << (end == "\r" ? "CR" : "CRLF");
 }
 
 TEST_F(HostileKeyword, EmptyFiles) {

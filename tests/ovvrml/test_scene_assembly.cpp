@@ -34,7 +34,7 @@ protected:
     FactoryTest::SetUp();
     Parsed room(Parsed::file("worlds/room.wrl"), "worlds/room.wrl");
     ASSERT_TRUE(room.ok());
-    scene = SceneBuilder::createScene(room.nodes(), room.routes(), &db);
+    scene = SceneBuilder::createScene(load(), room.nodes(), room.routes());
   }
   Group scene;
 };
@@ -150,7 +150,8 @@ TEST_F(SceneAssembly, FogTypeIsExponentialOnlyInCapitals) {
   for (const auto& c : cases) {
     Parsed world(std::string("#VRML V2.0 utf8\nFog { fogType \"") + c.fogType + "\" }\n");
     RecordingDB fresh;
-    SceneBuilder::createScene(world.nodes(), world.routes(), &fresh);
+    FactoryContext freshLoad(&fresh);
+    SceneBuilder::createScene(freshLoad, world.nodes(), world.routes());
     EXPECT_EQ(fresh.getEnvironment()->fogType.getValue(), c.expected) << c.fogType;
   }
 }
@@ -159,7 +160,7 @@ TEST_F(SceneAssembly, WorldItemsWithoutValuesLeaveTheDatabaseAlone) {
   Parsed world("#VRML V2.0 utf8\nBackground { skyColor 0 0 1 }\nWorldInfo { }\n");
   db.setBackgroundColor(SbColor(1, 1, 1));
   db.setWorldVersion("1");
-  const Group scene = SceneBuilder::createScene(world.nodes(), world.routes(), &db);
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   EXPECT_EQ(scene.node()->getNumChildren(), 0);
   EXPECT_EQ(db.getBackgroundColor(), SbColor(1, 1, 1)) << "no ground colour";
   EXPECT_EQ(db.getWorldName(), "") << "the title's default";
@@ -174,7 +175,7 @@ TEST_F(SceneAssembly, LightGroupOverloadKeepsWorldItemsInTheScene) {
                "DEF b DirectionalLight { }\n"
                "WorldInfo { title \"w\" }\n");
   const OvRef<SoGroup> lights(new SoGroup);
-  const Group scene = SceneBuilder::createScene(world.nodes(), lights.get());
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), lights.get());
   EXPECT_EQ(childTypes(*scene.node()),
             (std::vector<std::string>{"VRMLProximitySensor", "VRMLViewpoint", "VRMLWorldInfo"}));
   EXPECT_EQ(childTypes(*lights), (std::vector<std::string>{"PointLight", "DirectionalLight"}));
@@ -195,7 +196,7 @@ TEST_F(SceneAssembly, WithoutADatabaseWorldItemsAreLeftOut) {
 
 TEST_F(SceneAssembly, ASensorWithoutAComponentIsDropped) {
   Parsed world("#VRML V2.0 utf8\nTransform { children [ PlaneSensor { } Box { } ] }\n");
-  const Group scene = SceneBuilder::createScene(world.nodes(), world.routes(), &db);
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
   EXPECT_EQ(childTypes(*static_cast<SoGroup*>(scene.node()->getChild(0))), (std::vector<std::string>{"VRMLBox"}));
   EXPECT_EQ(db.getNumComponents(), 0);
@@ -208,7 +209,7 @@ TEST_F(SceneAssembly, LastSensorGoesToLastComponentOfTheTransform) {
       "PROTO Leg [ ] { OvComponent { geometry OvGeometry { url \"leggeom.wrl\" } } }\n"
       "Transform { children [ DEF first Leg { } DEF p PlaneSensor { } DEF second Leg { } "
       "DEF s SphereSensor { } Transform { children [ DEF inner Leg { } ] } ] }\n"));
-  SceneBuilder::createScene(world.nodes(), world.routes(), &db);
+  SceneBuilder::createScene(load(), world.nodes(), world.routes());
   EXPECT_EQ(componentNames(), (std::vector<std::string>{"first", "second", "inner"}));
   EXPECT_EQ(db.getComponent("first")->hasComponentSensor(), 0);
   ASSERT_EQ(db.getComponent("second")->hasComponentSensor(), 1);
@@ -220,26 +221,32 @@ TEST_F(SceneAssembly, LastSensorGoesToLastComponentOfTheTransform) {
 TEST_F(SceneAssembly, TransformBuildsOtherProtoInstancesAsTheirFirstBodyNode) {
   Parsed world(declared("PROTO Post [ field SFVec3f size 1 2 3 ] { Box { size IS size } Sphere { } }\n"
                         "Transform { children [ Post { size 4 5 6 } Cone { } ] }\n"));
-  const Group scene = SceneBuilder::createScene(world.nodes(), world.routes(), &db);
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
   const auto& transform = *static_cast<SoGroup*>(scene.node()->getChild(0));
   ASSERT_EQ(childTypes(transform), (std::vector<std::string>{"VRMLBox", "VRMLCone"}));
   EXPECT_TRUE(holds(static_cast<SoVRMLBox*>(transform.getChild(0))->size, "4 5 6")) << "IS answers from the instance";
 }
 
-TEST_F(SceneAssembly, MissingGeometryThrowsAndKeepsWhatWasRegistered) {
+TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   Parsed world(declared("DEF early PointLight { }\n"
                         "PROTO Ghost [ ] { OvComponent { geometry OvGeometry { url \"nowhere.wrl\" } } }\n"
                         "Transform { children [ DEF ghost1 Ghost { } ] }\n"
                         "DEF late PointLight { }\n"));
-  try {
-    SceneBuilder::createScene(world.nodes(), world.routes(), &db);
-    ADD_FAILURE() << "no exception";
-  } catch (const char* message) {
-    EXPECT_STREQ(message, "ComponentFactory::createComponent - Geometry file not in registry");
-  }
-  EXPECT_EQ(db.getNumLights(), 1) << "what came before the component stays";
+  const LoadContext::FileScope file(load(), "worlds/ghost.wrl");
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+  EXPECT_EQ(db.getNumLights(), 2) << "the world's other items are built";
   EXPECT_EQ(db.getNumComponents(), 0);
+  EXPECT_EQ(scene.node()->getNumChildren(), 1) << "the Transform, without the component";
+  ASSERT_EQ(reports.reports().size(), 1u);
+  const Diagnostic& report = reports.reports().front();
+  EXPECT_EQ(report.severity, Severity::error);
+  EXPECT_EQ(report.code, "registry.geometry-missing");
+  EXPECT_EQ(report.file, "worlds/ghost.wrl");
+  EXPECT_EQ(report.message, "ComponentFactory::createComponent - Geometry file not in registry: \"nowhere.wrl\" "
+                            "(component ghost1 of type Ghost, registry " +
+                                registryRoot().string() + ")");
+  EXPECT_EQ(load().count(Severity::error), 1u);
 }
 
 }  // namespace

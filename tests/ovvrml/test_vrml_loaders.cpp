@@ -35,6 +35,7 @@ protected:
 TEST_F(VrmlLoaders, ImplementationFileIsTheRegisteredPathWithDotI) {
   saveAsVrml("Chair", "components/odd.component");
   write("registry.index", "component Odd components/odd.component\n");
+  OvRegistryLoader::SetRoot(root.string());  // the index is read when the root is set
   EXPECT_TRUE(fs::exists(root / "components" / "odd.component.i"));
   const OvRef<OvComponent> odd = adopt(components.loadComponent("a", "Odd", nullptr));
   ASSERT_NE(odd.get(), nullptr);
@@ -83,10 +84,27 @@ TEST_F(VrmlLoaders, ComponentsThatCannotBeReadGiveNull) {
   EXPECT_EQ(db.getNumComponents(), 0);
 }
 
-TEST_F(VrmlLoaders, GeometryMissingFromTheRegistryPassesOutAsTheFactorysException) {
+TEST_F(VrmlLoaders, GeometryMissingFromTheRegistryIsReportedWithTheFileAndTheRegistry) {
   saveAsVrml("Chair", "components/Chair.wrl");
   fs::remove(root / "geometry" / "chairgeom.iv");
-  EXPECT_THROW(components.loadComponent("a", "Chair", nullptr), const char*);
+  CollectingSink reports;
+  components.setDiagnostics(reports);
+  EXPECT_EQ(components.loadComponent("a", "Chair", nullptr), nullptr);
+  ASSERT_EQ(reports.reports().size(), 1u);
+  const Diagnostic& report = reports.reports().front();
+  EXPECT_EQ(report.code, "registry.geometry-missing");
+  EXPECT_EQ(report.file, path("components/Chair.wrl.i"));
+  EXPECT_THAT(report.message, ::testing::HasSubstr("\"chairgeom.wrl\""));
+  EXPECT_THAT(report.message, ::testing::HasSubstr("registry " + root.string()));
+
+  // A world of such components loads what it can and says it is not whole.
+  write("world.wrl", "#VRML V2.0 utf8\nEXTERNPROTO Chair [ ] \"components/Chair.wrl#Chair\"\n"
+                     "Transform { children [ DEF c Chair { } Shape { geometry Box { } } ] }\n");
+  worlds.setDiagnostics(reports);
+  EXPECT_EQ(worlds.loadWorldFile(RWCString(path("world.wrl"))), 0);
+  EXPECT_EQ(db.getNumComponents(), 0);
+  ASSERT_EQ(db.getComponentSceneRoot()->getNumChildren(), 1) << "what could be built is there";
+  EXPECT_EQ(reports.reports().size(), 2u);
 }
 
 TEST_F(VrmlLoaders, WorldLoadsAddOneSceneGroupEach) {

@@ -144,11 +144,13 @@ TEST_F(WorldLoader, DatabaseRecords) {
       {"DATABASE\nPATH p\nEND\n", nullptr, worldReport(2, "PATH")},
       {"DATABASE\nNAME\nEND\n", nullptr, worldReport(2, "NAME")},
   };
+  // The record's own line and the parsing error are one report, whole on
+  // standard output.
   for (const Case& c : cases) {
     const WorldLoad loaded = load(c.text);
     EXPECT_EQ(loaded.result, 0) << c.text;
-    EXPECT_EQ(loaded.err, c.err ? prefix + c.err + "\n" : "") << c.text;
-    EXPECT_EQ(loaded.out, c.out) << c.text;
+    EXPECT_EQ(loaded.err, "") << c.text;
+    EXPECT_EQ(loaded.out, (c.err ? prefix + c.err + "\n" : "") + c.out) << c.text;
   }
   // The first x of the duplicate case went in before the error.
   EXPECT_EQ(db.getNumExternalDatabases(), 3);
@@ -275,8 +277,8 @@ TEST_F(WorldLoader, LightsTakeTheirValues) {
 TEST_F(WorldLoader, ALightWithoutANameIsAnError) {
   const WorldLoad loaded = load("LIGHT\nTYPE Point\n# last\n");
   EXPECT_EQ(loaded.result, 0);
-  EXPECT_EQ(loaded.err, "**** ERROR **** OvWorldLoader::parseLight-Light name not specified\n");
-  EXPECT_EQ(loaded.out, worldReport(3, "#"));
+  EXPECT_EQ(loaded.err, "");
+  EXPECT_EQ(loaded.out, "**** ERROR **** OvWorldLoader::parseLight-Light name not specified\n" + worldReport(3, "#"));
   EXPECT_EQ(db.getNumLights(), 0);
 }
 

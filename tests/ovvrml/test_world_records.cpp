@@ -69,15 +69,15 @@ TEST_F(WorldRecords, ThePlacementCarriesOverBetweenComponentRecords) {
   EXPECT_TRUE(b.rotation.equals(rotation(0, 0, 1, 1), 1e-6f));
   EXPECT_TRUE(placementOf("a").scaleFactor == SbVec3f(3, 3, 3)) << "the database copied the values";
 
-  // The transform is shared by every loader of the process; a record whose
-  // component is not loaded still sets it.
+  // The carry-over belongs to one load: neither another loader's load nor
+  // a later load of this one starts from it.
   OvComponentDB other;
   TestWorldLoader second(&other, ".wld");
   EXPECT_EQ(load("COMPONENT\nOBJECT_NAME x\nCOMPONENT_NAME Nowhere\nPOSITION 7 8 9\nEND\n", &second).result, 1);
   EXPECT_EQ(other.getNumComponents(), 0);
   loadQuietly("COMPONENT\nOBJECT_NAME c\nCOMPONENT_NAME Leg\nEND\n");
-  EXPECT_TRUE(placementOf("c").translation == SbVec3f(7, 8, 9));
-  EXPECT_TRUE(TestWorldLoader::placementTransform()->translation.getValue() == SbVec3f(7, 8, 9));
+  EXPECT_TRUE(placementOf("c").translation == SbVec3f(0, 0, 0));
+  EXPECT_TRUE(placementOf("c").scaleFactor == SbVec3f(1, 1, 1));
 }
 
 TEST_F(WorldRecords, MissingNumbersKeepTheirValues) {

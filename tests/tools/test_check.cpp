@@ -29,12 +29,14 @@ const CheckCase checkCases[] = {
      fx("broken.cmp") + ":8: error: Invalid attribute type\n"},
     {"MalformedBehaviors", {"--accept-behaviors", fx("broken.beh")}, 1,
      fx("broken.beh") + ": failed (behavior library)\n",
-     fx("broken.beh") + ":10: error: OvComponentLoader-Callback or Module specification missing.\n"},
+     fx("broken.beh") + ":12: error: OvComponentLoader-Callback or Module specification missing.\n"},
     {"UnregisteredBehavior", {ex("registry/components/Chair.cmp")}, 1,
      ex("registry/components/Chair.cmp") + ": failed (keyword component)\n",
-     ex("registry/components/Chair.cmp") + ":51: error: Could not find behavior\n" +
+     ex("registry/behaviors/motion.beh") + ":20: error: Could not find behavior\n" +
+         ex("registry/behaviors/motion.beh") +
+         ":20: note: no behavior modules are registered in ovvrml; --accept-behaviors accepts them\n" +
          ex("registry/components/Chair.cmp") +
-         ":51: note: no behavior modules are registered in ovvrml; --accept-behaviors accepts them\n"},
+         ":51: note: behavior \"spin\" of library \"motion\" is read for this block\n"},
     {"GoodAndBad", {fx("small.wld"), fx("broken.cmp"), "missing.beh"}, 1,
      fx("small.wld") + ": ok (keyword world)\n" + fx("broken.cmp") + ": failed (keyword component)\n" +
          "missing.beh: failed (missing file)\n",

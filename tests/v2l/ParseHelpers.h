@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,8 @@ std::string tuple(const T* v) {
 }
 
 inline std::string describe(const V2L_Field* f);
+// A field as read in a scope (V2L_Node::field(name, scope)).
+inline std::string describe(const std::optional<V2L_Field>& f) { return describe(f ? &*f : nullptr); }
 
 template <class List, class Each>
 std::string list(const List* l, Each each) {

@@ -44,15 +44,16 @@ TEST(V2L_Node, IsFieldKeepsItsOwnName) {
       "DEF A P { where 4 5 6 } DEF B P {}");
   ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
   const V2L_Node* body = p->node(0).type().nodes().front();
+  const V2L_Scope top;
   for (const V2L_Node* instance : {&p->node(0), &p->node(1), static_cast<const V2L_Node*>(nullptr)}) {
-    body->setInterface(instance);
-    const V2L_Field* translation = body->field("translation");
-    ASSERT_NE(translation, nullptr);
+    const V2L_Scope scope = instance ? V2L_Scope(*instance, top) : top;
+    const std::optional<V2L_Field> translation = body->field("translation", scope);
+    ASSERT_TRUE(translation);
     EXPECT_EQ(translation->name(), "translation");
     EXPECT_EQ(translation->type(), V2L_Field::SFVec3f);
     EXPECT_EQ(v2ltest::describe(translation), instance == &p->node(0) ? "4 5 6" : "1 2 3");
     std::vector<std::string> names;
-    for (const V2L_Field* f : body->fields()) names.emplace_back(f->name().view());
+    for (const V2L_Field& f : body->fields(scope)) names.emplace_back(f.name().view());
     EXPECT_EQ(names, (std::vector<std::string>{"center", "children", "rotation", "scale", "scaleOrientation",
                                                "translation", "bboxCenter", "bboxSize"}));
   }

@@ -44,9 +44,7 @@ TEST(ExternProto, FragmentNamesTheProto) {
   const V2L_Node& c = p->node();
   EXPECT_EQ(describe(c.field("size")), "1 2 3");
   const V2L_Node* box = c.type().nodes().front();
-  box->setInterface(&c);
-  EXPECT_EQ(describe(box->field("size")), "1 2 3");
-  box->setInterface(nullptr);
+  EXPECT_EQ(describe(box->field("size", V2L_Scope(c, V2L_Scope()))), "1 2 3");
   EXPECT_EQ(describe(box->field("size")), "3 3 3");
 }
 
@@ -59,9 +57,8 @@ TEST(ExternProto, ChainsThroughAnotherExternProto) {
   EXPECT_EQ(shape->type().name(), "Shape");
   // IS in the body answers from an instance of the last declaration.
   const V2L_Node* sphere = shape->field("geometry")->value().sfNode;
-  shape->setInterface(&p->node(1));
-  sphere->setInterface(&p->node(1));
-  EXPECT_EQ(describe(sphere->field("radius")), "5");
+  const V2L_Scope top;
+  EXPECT_EQ(describe(sphere->field("radius", V2L_Scope(p->node(1), top))), "5");
 }
 
 TEST(ExternProto, UrlsAreTriedInOrder) {
@@ -98,10 +95,11 @@ TEST(ExternProto, BuiltInTypeByUrn) {
   ASSERT_EQ(holder.type().nodes().size(), 1u);
   const V2L_Node* body = holder.type().nodes().front();
   EXPECT_EQ(body->type().name(), "Transform");
-  body->setInterface(&holder);
-  EXPECT_EQ(describe(body->field("translation")), "1 2 3");
-  EXPECT_EQ(describe(body->field("children")), "[Group]");
-  EXPECT_EQ(describe(body->field("scale")), "1 1 1");
+  const V2L_Scope top;
+  const V2L_Scope inHolder(holder, top);
+  EXPECT_EQ(describe(body->field("translation", inHolder)), "1 2 3");
+  EXPECT_EQ(describe(body->field("children", inHolder)), "[Group]");
+  EXPECT_EQ(describe(body->field("scale", inHolder)), "1 1 1");
 }
 
 TEST(ExternProto, FragmentOnlyMeansTheDeclaringFile) {

@@ -48,30 +48,29 @@ TEST(Proto, IsAnswersThroughTwoLevelsOfInterface) {
   const V2L_Node* inner = outer.type().nodes().front();
   const V2L_Node* transform = inner->type().nodes().front();
 
-  // Bound the way callers bind them: each body node to its instance.
-  inner->setInterface(&outer);
-  transform->setInterface(inner);
-  EXPECT_EQ(transform->intface(), inner);
-  EXPECT_EQ(describe(transform->field("translation")), "5 5 5");
+  // Read the way builders read them: each body in the scope of its instance.
+  const V2L_Scope top;
+  const V2L_Scope inOuter(outer, top);
+  const V2L_Scope inInner(*inner, inOuter);
+  EXPECT_EQ(describe(transform->field("translation", inInner)), "5 5 5");
 
-  // Deeper nodes of a body share their parent's interface.
+  // Deeper nodes of a body are read in the same scope.
   const V2L_Node* shape = transform->field("children")->value().mfNode->front();
   const V2L_Node* material =
       shape->field("appearance")->value().sfNode->field("material")->value().sfNode;
-  material->setInterface(inner);
-  EXPECT_EQ(describe(material->field("diffuseColor")), "1 0 0");
+  EXPECT_EQ(describe(material->field("diffuseColor", inInner)), "1 0 0");
 
-  // fields() answers the same way.
-  EXPECT_EQ(describe(transform->fields()[5]), "5 5 5");
+  // fields() answers the same way, and the tree is left as it was.
+  EXPECT_EQ(describe(&transform->fields(inInner)[5]), "5 5 5");
+  EXPECT_EQ(describe(transform->field("translation")), "1 1 1");
 }
 
 TEST(Proto, IsWithoutAnInterfaceAnswersWithTheDeclaredDefault) {
   auto p = parseBody(twoLevels);
   const V2L_Node* inner = p->node().type().nodes().front();
   const V2L_Node* transform = inner->type().nodes().front();
-  transform->setInterface(nullptr);
   EXPECT_EQ(describe(transform->field("translation")), "1 1 1");
-  inner->setInterface(nullptr);
+  EXPECT_EQ(describe(transform->field("translation", V2L_Scope())), "1 1 1");
   EXPECT_EQ(describe(inner->field("t")), "2 2 2");
   EXPECT_TRUE(inner->isGiven("t"));
 }
@@ -82,10 +81,11 @@ TEST(Proto, InstancesShareTheBodyAndAnswerEachWithItsOwnValues) {
   const V2L_Node* inner = p->node(0).type().nodes().front();
   EXPECT_EQ(inner, p->node(1).type().nodes().front());
   const V2L_Node* transform = inner->type().nodes().front();
-  transform->setInterface(inner);
+  const V2L_Scope top;
   for (auto [i, expected] : {std::pair{0, "5 5 5"}, std::pair{1, "7 7 7"}}) {
-    inner->setInterface(p->nodes[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(describe(transform->field("translation")), expected);
+    const V2L_Scope inOuter(*p->nodes[static_cast<std::size_t>(i)], top);
+    const V2L_Scope inInner(*inner, inOuter);
+    EXPECT_EQ(describe(transform->field("translation", inInner)), expected);
   }
 }
 
@@ -107,12 +107,13 @@ TEST(Proto, ScriptFieldsInABodyAnswerThroughIs) {
     Behave { who "me" })");
   ASSERT_EQ(p->result, V2L_Loader::success) << p->error;
   const V2L_Node* script = p->node().type().nodes().front();
-  script->setInterface(&p->node());
-  const auto& fields = script->fields();
+  const V2L_Scope top;
+  const V2L_Scope inBehave(p->node(), top);
+  const auto fields = script->fields(inBehave);
   ASSERT_EQ(fields.size(), 5u);
-  EXPECT_EQ(describe(fields[3]), "3");
-  EXPECT_EQ(describe(fields[4]), "\"me\"");
-  EXPECT_EQ(describe(script->field("name")), "\"me\"");
+  EXPECT_EQ(describe(&fields[3]), "3");
+  EXPECT_EQ(describe(&fields[4]), "\"me\"");
+  EXPECT_EQ(describe(script->field("name", inBehave)), "\"me\"");
 }
 
 TEST(Proto, NodeDefaultsAndNestedDeclarations) {
@@ -189,10 +190,10 @@ TEST(Proto, IsAnswersFromTheNearestInstanceOfItsOwnPrototype) {
   const V2L_Node& sized = p->node();
   const V2L_Node* holder = sized.type().nodes().front();
   const V2L_Node* box = holder->field("children")->value().mfNode->front();
-  holder->setInterface(&sized);
-  box->setInterface(holder);  // as a Group binds its children
-  EXPECT_EQ(describe(box->field("size")), "4 4 4");
-  box->setInterface(nullptr);
+  const V2L_Scope top;
+  const V2L_Scope inSized(sized, top);
+  const V2L_Scope inHolder(*holder, inSized);  // the Box is built among the Holder's children
+  EXPECT_EQ(describe(box->field("size", inHolder)), "4 4 4");
   EXPECT_EQ(describe(box->field("size")), "1 1 1");  // Sized's declared default
 }
 

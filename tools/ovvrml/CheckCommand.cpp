@@ -14,7 +14,8 @@
 #include "Session.h"
 
 #include "componentloaders/OvComponentLoader.h"
-#include "componentloaders/internal/OvKeywordReader.h"
+#include "componentloaders/internal/OvKeywordLoad.h"
+#include "diag/Diagnostics.h"
 #include "ovcp/OvComponent.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
@@ -33,80 +34,32 @@ using namespace ovvrml;
 
 namespace {
 
-// A file's problems as the library reported them, and the line they are at
-// (0: not known).
-struct Outcome {
-  bool ok = true;
-  int line = 0;
-  std::string messages;
-  std::string token;  // the last token a keyword world load read
-};
-
-// The line that a stream stopped in: the last one it read.
-int lineAt(const fs::path& file, std::ifstream& in) {
-  in.clear();
-  const std::streamoff at = in.tellg();
-  if (at <= 0) return 1;
-  std::ifstream again(file, std::ios::binary);
-  std::string head(static_cast<std::size_t>(at), '\0');
-  again.read(head.data(), at);
-  head.resize(static_cast<std::size_t>(again.gcount()));
-  const auto newlines = std::count(head.begin(), head.end(), '\n');
-  return static_cast<int>(newlines) + (head.empty() || head.back() == '\n' ? 0 : 1);
-}
-
 // A component definition file read as the keyword loader reads a
-// registered one, straight from its path.
+// registered one, straight from its path, in a load of its own.
 class ComponentFileCheck : public OvComponentLoader {
 public:
-  explicit ComponentFileCheck(OvComponentDB* database) : OvComponentLoader(database, ".beh", ".cmp") {}
+  explicit ComponentFileCheck(Session& session) : OvComponentLoader(&session.db(), ".beh", ".cmp") {
+    setDiagnostics(session.sink());
+    setRegistry(session.registry());
+  }
 
-  Outcome check(const fs::path& file) {
-    Outcome outcome;
+  bool check(const fs::path& file) {
     std::ifstream in(file);
-    const SubcomponentBudget budget(*this, maxSubcomponents);
-    const GeometryScope geometry(*this);
-    OvComponent* built = nullptr;
-    {
-      const ConsoleCapture console;
-      built = ovRunKeywordLoad<OvComponent*>(nullptr, [&] { return processComponentStream(in); });
-      outcome.messages = console.text();
-    }
+    OvComponent* built = runLoad<OvComponent*>(nullptr, maxSubcomponents, [&] {
+      const LoadContext::FileScope name(load(), file.string());
+      return processComponentStream(in);
+    });
     if (built) {
       built->unref();
       component = nullptr;
-      return outcome;
+      return true;
     }
     // An abandoned load leaves its component to us.
     if (component) component->unref();
     component = nullptr;
-    outcome.ok = false;
-    outcome.line = lineAt(file, in);
-    if (outcome.messages.empty()) outcome.messages = "no COMPONENT block\n";
-    return outcome;
+    return false;
   }
 };
-
-// Gives the line that a keyword world load stopped at.
-class WorldFileCheck : public OvWorldLoader {
-public:
-  explicit WorldFileCheck(OvComponentDB* database) : OvWorldLoader(database, ".wld") {}
-  int lastLine() const { return lineNumber; }
-  const RWCString& lastToken() const { return token; }
-};
-
-Outcome checkKeywordWorld(Session& session, const fs::path& file) {
-  Outcome outcome;
-  WorldFileCheck loader(&session.db());
-  const ConsoleCapture console;
-  outcome.ok = loader.loadWorldFile(RWCString(file.string())) == 1;
-  outcome.messages = console.text();
-  if (!outcome.ok) {
-    outcome.line = loader.lastLine();
-    outcome.token = loader.lastToken().str();
-  }
-  return outcome;
-}
 
 // The behaviors a library defines, with the line of each NAME.
 std::vector<std::pair<std::string, int>> behaviorNames(const fs::path& file) {
@@ -134,113 +87,95 @@ std::vector<std::pair<std::string, int>> behaviorNames(const fs::path& file) {
 }
 
 // Each behavior of the library, loaded as a component's BEHAVIOR block
-// would load it.
-std::vector<Outcome> checkBehaviors(Session& session, const fs::path& file) {
-  std::vector<Outcome> problems;
+// would load it. A behavior that fails without a report of its own is
+// reported at its NAME line.
+bool checkBehaviors(Session& session, const fs::path& file) {
   OvComponentLoader loader(&session.db(), ".beh", ".cmp");
+  loader.setDiagnostics(session.sink());
+  loader.setRegistry(session.registry());
+  bool ok = true;
   for (const auto& [name, line] : behaviorNames(file)) {
-    Outcome outcome;
-    const ConsoleCapture console;
-    outcome.ok = loader.loadBehavior(file.string().c_str(), name.c_str(), nullptr, nullptr).isValid();
-    outcome.messages = console.text();
-    if (outcome.ok) continue;
-    outcome.line = line;
-    if (outcome.messages.empty()) outcome.messages = "behavior " + name + " could not be read\n";
-    problems.push_back(std::move(outcome));
+    const std::size_t before = session.sink().errors();
+    if (loader.loadBehavior(file.string().c_str(), name.c_str(), nullptr, nullptr).isValid()) continue;
+    ok = false;
+    if (session.sink().errors() == before)
+      session.sink().report({Severity::error, "check.behavior", file.string(), line, 0,
+                             "behavior " + name + " could not be read", std::nullopt, Channel::error});
   }
-  return problems;
+  return ok;
 }
 
-Outcome checkVrmlWorld(Session& session, const fs::path& file) {
-  Outcome outcome;
+bool checkVrmlWorld(Session& session, const fs::path& file) {
   OvVrmlWorldLoader loader(&session.db(), ".wrl");
-  const ConsoleCapture console;
-  try {
-    outcome.ok = loader.loadWorldFile(RWCString(file.string())) == 1;
-  } catch (const char* message) {
-    outcome.ok = false;
-    std::cerr << message << " (registry: " << OvRegistryLoader::GetRoot() << ")\n";
-  }
-  outcome.messages = console.text();
-  return outcome;
+  loader.setDiagnostics(session.sink());
+  loader.setRegistry(session.registry());
+  return loader.loadWorldFile(RWCString(file.string())) == 1;
 }
 
-Outcome parseVrml(const fs::path& file) {
-  Outcome outcome;
+bool checkKeywordWorld(Session& session, const fs::path& file) {
+  OvWorldLoader loader(&session.db(), ".wld");
+  loader.setDiagnostics(session.sink());
+  loader.setRegistry(session.registry());
+  return loader.loadWorldFile(RWCString(file.string())) == 1;
+}
+
+bool parseVrml(Session& session, const fs::path& file) {
   V2L_Input input;
   V2L_Loader loader;
+  loader.setDiagnostics(&session.sink());
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
-  const ConsoleCapture console;
-  outcome.ok = input.open(Std_CString(file.string().c_str())) &&
-               loader.read(input, &nodes, &routes) == V2L_Loader::success;
+  const bool ok = input.open(Std_CString(file.string().c_str())) &&
+                  loader.read(input, &nodes, &routes) == V2L_Loader::success;
   input.closeAll();
   loader.purge();
-  outcome.messages = console.text();
-  return outcome;
+  return ok;
 }
 
-// The library's report of a problem as "error:" lines, without the
-// parts that the file name and line say better: the world loader's header
-// and "line N, token" line, the "====>" and "ERROR" marks.
-std::vector<std::string> problemLines(const Outcome& outcome) {
-  std::vector<std::string> texts;
-  std::istringstream lines(outcome.messages);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    std::string text = line.substr(start);
-    if (text.starts_with("====> ")) text.erase(0, 6);
-    if (text.starts_with("****ERROR**** World Loader-Parsing error") || text.starts_with("line ")) continue;
-    for (const std::string_view mark : {"****ERROR**** ", "**** ERROR **** "})
-      if (text.starts_with(mark)) text.erase(0, mark.size());
-    texts.push_back(text);
-  }
-  if (texts.empty())
-    texts.push_back(outcome.token.empty() ? std::string("could not be read")
-                                          : "unexpected \"" + outcome.token + "\"");
-  return texts;
-}
-
-// Each problem line names the file (and the line when known), unless it
-// names its place already (the VRML parser's "file:line:col: error:").
-void report(const fs::path& file, const Outcome& outcome, bool acceptBehaviors) {
-  const std::string where = shown(file) + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": ";
-  for (const std::string& text : problemLines(outcome)) {
-    if (text.find(": error: ") != std::string::npos) {
-      std::cerr << text << "\n";
-    } else {
-      std::cerr << where << "error: " << text << "\n";
-    }
-  }
-  if (!acceptBehaviors && outcome.messages.find("Could not find behavior") != std::string::npos)
-    std::cerr << where << "note: no behavior modules are registered in ovvrml; --accept-behaviors accepts them\n";
+// A report as a line of check: "file:line:col: severity: message", the
+// file being checked where the report names none.
+std::string problemLine(const fs::path& file, Diagnostic d) {
+  if (d.file.empty()) d.file = shown(file);
+  return format(d);
 }
 
 bool checkFile(const GlobalOptions& options, const fs::path& file) {
   Session session(options);
+  // check reports the problems of a file that fails, in its own form.
+  session.sink().setShown(false);
   const FileKind kind = fileKind(file);
-  std::vector<Outcome> problems;
+  bool ok = false;
   switch (kind) {
-    case FileKind::missing: problems.push_back({false, 0, "no such file\n", {}}); break;
-    case FileKind::unknown: problems.push_back({false, 0, "neither VRML nor a keyword file\n", {}}); break;
-    default: {
+    case FileKind::missing:
+      session.sink().report({Severity::error, "check.missing", shown(file), 0, 0, "no such file", {}, Channel::error});
+      break;
+    case FileKind::unknown:
+      session.sink().report(
+          {Severity::error, "check.unknown", shown(file), 0, 0, "neither VRML nor a keyword file", {}, Channel::error});
+      break;
+    default:
       session.useRegistryFor(file);
-      Outcome outcome;
-      if (kind == FileKind::vrmlWorld) outcome = checkVrmlWorld(session, file);
+      if (kind == FileKind::vrmlWorld) ok = checkVrmlWorld(session, file);
       if (kind == FileKind::vrmlComponent || kind == FileKind::vrmlBehaviors || kind == FileKind::vrml)
-        outcome = parseVrml(file);
-      if (kind == FileKind::keywordWorld) outcome = checkKeywordWorld(session, file);
-      if (kind == FileKind::keywordComponent) outcome = ComponentFileCheck(&session.db()).check(file);
-      if (kind == FileKind::keywordBehaviors) {
-        problems = checkBehaviors(session, file);
-      } else if (!outcome.ok) {
-        problems.push_back(std::move(outcome));
+        ok = parseVrml(session, file);
+      if (kind == FileKind::keywordWorld) ok = checkKeywordWorld(session, file);
+      if (kind == FileKind::keywordComponent) ok = ComponentFileCheck(session).check(file);
+      if (kind == FileKind::keywordBehaviors) ok = checkBehaviors(session, file);
+  }
+  if (!ok) {
+    bool reported = false;
+    for (const Diagnostic& d : session.sink().reports()) {
+      std::cerr << problemLine(file, d);
+      reported = reported || d.severity != Severity::note;
+      if (!options.acceptBehaviors && d.message == "Could not find behavior") {
+        Diagnostic note = d;
+        note.severity = Severity::note;
+        note.message = "no behavior modules are registered in ovvrml; --accept-behaviors accepts them";
+        std::cerr << problemLine(file, note);
       }
     }
+    if (!reported) std::cerr << shown(file) << ": error: could not be read\n";
   }
-  for (const Outcome& problem : problems) report(file, problem, options.acceptBehaviors);
-  const bool ok = problems.empty();
   if (!ok || !options.quiet)
     std::cout << shown(file) << ": " << (ok ? "ok" : "failed") << " (" << fileKindName(kind) << ")" << std::endl;
   return ok;

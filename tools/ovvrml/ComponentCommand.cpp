@@ -34,28 +34,32 @@ enum class Form { component, exported, geometry };
 // factory makes subcomponents only when it inserts a component into a
 // database. Reads the implementation file as that loader does; the result
 // is in the database and carries one reference for the caller.
-OvComponent* loadVrmlComponent(OvComponentDB& db, const char* name) {
-  const OvRegistryLoader vrml(OvRegistryLoader::ComponentFormat::vrml);
+OvComponent* loadVrmlComponent(Session& session, const char* name) {
+  const OvRegistryLoader vrml(session.registry(), OvRegistryLoader::ComponentFormat::vrml);
   OvRegistryInfo info;
   if (!vrml.GetComponent(name, info)) return nullptr;
-  ComponentFactory::init(&db, nullptr);
-  ComponentFactory* factory = ComponentFactory::getFactory();
   const std::string implementation = std::string(info.GetLocalPath().c_str()) + ".i";
+  FactoryContext context(&session.db(), session.sink(), session.registry());
+  const LoadContext::FileScope file(context, implementation);
   V2L_Input input;
   V2L_Loader loader;
+  loader.setDiagnostics(&session.sink());
   Std_List<V2L_Node*> nodes;
-  if (!input.open(Std_CString(implementation.c_str()))) return nullptr;
+  if (!session.registry().Contains(implementation) || !input.open(Std_CString(implementation.c_str())))
+    return nullptr;
   const int read = loader.read(input, &nodes, nullptr);
   input.closeAll();
   const V2L_Node* instance = nullptr;
   if (read == V2L_Loader::success)
     for (const V2L_Node* node : nodes) instance = node;
   OvComponent* result = nullptr;
-  if (instance && factory) {
-    for (const V2L_Node* body : instance->type().nodes()) {
-      if (!body || body->type().name() != "OvComponent") continue;
-      body->setInterface(instance);
-      result = factory->createAndInsertComponent(*body, Std_CString(name), instance->type(), 0, nullptr);
+  if (instance) {
+    const V2L_Scope top;
+    const V2L_Scope body(*instance, top);
+    for (const V2L_Node* node : instance->type().nodes()) {
+      if (!node || node->type().name() != "OvComponent") continue;
+      result = ComponentFactory::createAndInsertComponent(context, *node, Std_CString(name), instance->type(), 0,
+                                                          nullptr, body);
     }
   }
   loader.purge();
@@ -67,18 +71,15 @@ OvComponent* loadVrmlComponent(OvComponentDB& db, const char* name) {
 // reference; null after a message.
 OvRef<OvComponent> loadRegistered(Session& session, const std::string& name) {
   OvComponentDB& db = session.db();
-  const ConsoleToStderr console;
-  const OvRegistryLoader keyword(OvRegistryLoader::ComponentFormat::keyword);
+  const OvRegistryLoader keyword(session.registry(), OvRegistryLoader::ComponentFormat::keyword);
   OvComponent* loaded = nullptr;
-  try {
-    if (keyword.ComponentExists(name.c_str())) {
-      loaded = OvComponentLoader(&db, ".beh", ".cmp").loadComponent(name.c_str(), name.c_str(), nullptr);
-    } else {
-      loaded = loadVrmlComponent(db, name.c_str());
-    }
-  } catch (const char* message) {
-    Session::error(name + ": " + message);
-    return {};
+  if (keyword.ComponentExists(name.c_str())) {
+    OvComponentLoader loader(&db, ".beh", ".cmp");
+    loader.setDiagnostics(session.sink());
+    loader.setRegistry(session.registry());
+    loaded = loader.loadComponent(name.c_str(), name.c_str(), nullptr);
+  } else {
+    loaded = loadVrmlComponent(session, name.c_str());
   }
   // The holder takes its own reference; the load's goes.
   OvRef<OvComponent> held(loaded);
@@ -105,7 +106,7 @@ int writeComponent(Session& session, const std::string& name, const fs::path& ou
     Session::error("no registry: give --registry DIR, or run where a \"registry\" folder is");
     return exitUsage;
   }
-  const OvRegistryLoader any;
+  const OvRegistryLoader any(session.registry());
   if (!any.ComponentExists(name.c_str())) {
     Session::error(name + ": no such component in the registry " + registry);
     return exitFailure;
@@ -121,8 +122,8 @@ int writeComponent(Session& session, const std::string& name, const fs::path& ou
   fs::create_directories(folder, error);
   std::vector<fs::path> written{out};
   {
-    const ConsoleToStderr console;
     OvVrmlComponentLoader writer(&session.db(), ".beh", ".cmp");
+    writer.setDiagnostics(session.sink());
     const RWCString file(out.string());
     switch (form) {
       case Form::component: {

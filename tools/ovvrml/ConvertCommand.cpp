@@ -114,8 +114,9 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
   OvComponentDB& db = session.db();
   OvVrmlWorldLoader worlds(&db, ".wrl");
   OvVrmlComponentLoader components(&db, ".beh", ".cmp");
+  worlds.setDiagnostics(session.sink());
+  components.setDiagnostics(session.sink());
   std::vector<fs::path> written{out};
-  const ConsoleToStderr console;
   if (flavor == Flavor::toolset) {
     worlds.saveWorld(RWCString(out.string()));
     for (const auto& [fileName, component] : componentTypes(db)) {

@@ -38,11 +38,17 @@ bool hasExtension(const fs::path& file, std::string_view extension) {
 std::vector<std::string> firstKeywords(const fs::path& file, std::size_t count) {
   std::vector<std::string> keywords;
   std::ifstream in(file);
-  for (std::string line; keywords.size() < count && std::getline(in, line);) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
-    const std::size_t end = line.find_first_of(" \t\r", start);
-    keywords.push_back(upper(line.substr(start, end == std::string::npos ? end : end - start)));
+  // A carriage return alone ends a line too (classic Mac OS files).
+  for (std::string text; keywords.size() < count && std::getline(in, text);) {
+    for (std::size_t at = 0; at <= text.size() && keywords.size() < count;) {
+      const std::size_t cr = std::min(text.find('\r', at), text.size());
+      const std::string_view line = std::string_view(text).substr(at, cr - at);
+      at = cr + 1;
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string_view::npos || line[start] == '#') continue;
+      const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+      keywords.push_back(upper(line.substr(start, end - start)));
+    }
   }
   return keywords;
 }
@@ -134,17 +140,17 @@ std::string_view fileKindName(FileKind kind) {
   return "file of unknown kind";
 }
 
-ConsoleToStderr::ConsoleToStderr() : saved_(std::cout.rdbuf(std::cerr.rdbuf())) {}
-ConsoleToStderr::~ConsoleToStderr() {
-  std::cout.flush();
-  std::cout.rdbuf(saved_);
+void ProgramSink::report(const ovvrml::Diagnostic& diagnostic) {
+  reports_.push_back(diagnostic);
+  if (!shown_) return;
+  const std::string text = ovvrml::consoleText(diagnostic);
+  if (!text.empty()) std::cerr << text << std::flush;
 }
 
-ConsoleCapture::ConsoleCapture()
-    : savedOut_(std::cout.rdbuf(text_.rdbuf())), savedErr_(std::cerr.rdbuf(text_.rdbuf())) {}
-ConsoleCapture::~ConsoleCapture() {
-  std::cout.rdbuf(savedOut_);
-  std::cerr.rdbuf(savedErr_);
+std::size_t ProgramSink::errors() const {
+  return static_cast<std::size_t>(std::count_if(reports_.begin(), reports_.end(), [](const ovvrml::Diagnostic& d) {
+    return d.severity == ovvrml::Severity::error;
+  }));
 }
 
 ProgressLine::ProgressLine(const fs::path& file, bool enabled) {
@@ -194,7 +200,7 @@ std::string Session::useRegistryFor(const fs::path& input) {
       root = folder.parent_path().empty() ? std::string(".") : folder.parent_path().string();
     }
   }
-  OvRegistryLoader::SetRoot(root);
+  registry_ = OvRegistry(root);
   return root;
 }
 
@@ -210,20 +216,18 @@ bool Session::loadWorld(const fs::path& file) {
   }
   useRegistryFor(file);
   int loaded = 0;
-  std::string thrown;
   {
-    const ConsoleToStderr console;
     const ProgressLine progress(file, !options_.quiet);
     const RWCString name(file.string());
     if (kind == FileKind::vrmlWorld) {
       OvVrmlWorldLoader loader(&db_, ".wrl");
-      try {
-        loaded = loader.loadWorldFile(name);
-      } catch (const char* message) {
-        thrown = message;
-      }
+      loader.setDiagnostics(sink_);
+      loader.setRegistry(registry_);
+      loaded = loader.loadWorldFile(name);
     } else {
       OvWorldLoader loader(&db_, ".wld");
+      loader.setDiagnostics(sink_);
+      loader.setRegistry(registry_);
       loaded = loader.loadWorldFile(name);
       RWCString worldName, version;
       if (loaded && db_.getWorldName().isNull() && KeywordWorldIdentity().read(file, worldName, version)) {
@@ -231,10 +235,6 @@ bool Session::loadWorld(const fs::path& file) {
         db_.setWorldVersion(version);
       }
     }
-  }
-  if (!thrown.empty()) {
-    error(shown(file) + ": " + thrown + " (registry: " + OvRegistryLoader::GetRoot() + ")");
-    return false;
   }
   if (!loaded) {
     error(shown(file) + ": the world could not be loaded");

@@ -2,21 +2,22 @@
 // What the subcommands share: the component database of one run, the
 // registry, the kinds of files, loading a world, and the console.
 //
-// The library writes its diagnostics to standard output; the program keeps
-// standard output for results, so its loads send them to standard error
-// (ConsoleToStderr).
+// The program keeps standard output for results: the library's diagnostics
+// reach the program's sink, which shows them on standard error (or keeps
+// them for `check` to report).
 
 #include "Commands.h"
+#include "diag/Diagnostics.h"
 #include "ovcp/OvComponentDB.h"
+#include "ovrld/OvRegistry.h"
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,33 +37,20 @@ enum class FileKind {
 FileKind fileKind(const fs::path& file);
 std::string_view fileKindName(FileKind kind);
 
-// While it lives, what the library writes to standard output goes to
-// standard error.
-class ConsoleToStderr {
+// The program's diagnostic sink: each report's console text on standard
+// error, whole, unless the command keeps the reports to itself (check). It
+// keeps every report either way.
+class ProgramSink final : public ovvrml::DiagnosticSink {
 public:
-  ConsoleToStderr();
-  ~ConsoleToStderr();
-  ConsoleToStderr(const ConsoleToStderr&) = delete;
-  ConsoleToStderr& operator=(const ConsoleToStderr&) = delete;
+  void report(const ovvrml::Diagnostic& diagnostic) override;
+  // Whether reports are shown as they come (the default).
+  void setShown(bool shown) { shown_ = shown; }
+  const std::vector<ovvrml::Diagnostic>& reports() const { return reports_; }
+  std::size_t errors() const;
 
 private:
-  std::streambuf* saved_;
-};
-
-// While it lives, what the library writes to standard output and standard
-// error (through the C++ streams) is kept instead.
-class ConsoleCapture {
-public:
-  ConsoleCapture();
-  ~ConsoleCapture();
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-  std::string text() const { return text_.str(); }
-
-private:
-  std::ostringstream text_;
-  std::streambuf* savedOut_;
-  std::streambuf* savedErr_;
+  bool shown_ = true;
+  std::vector<ovvrml::Diagnostic> reports_;
 };
 
 // A line on standard error that shows how long a load has taken, for loads
@@ -87,10 +75,14 @@ public:
 
   const GlobalOptions& options() const { return options_; }
   OvComponentDB& db() { return db_; }
+  ProgramSink& sink() { return sink_; }
+  // The registry useRegistryFor chose (none before).
+  const OvRegistry& registry() const { return registry_; }
 
-  // Sets the registry root for input: the --registry folder, else a
+  // Chooses the registry for input: the --registry folder, else a
   // "registry" folder beside input, else the registry that holds input (a
-  // file in its components/, geometry/ or behaviors/ folder). "" when none.
+  // file in its components/, geometry/ or behaviors/ folder). Gives its
+  // root, "" when none.
   std::string useRegistryFor(const fs::path& input);
 
   // Loads the world file into the database, keyword or VRML by its
@@ -105,6 +97,8 @@ public:
 private:
   GlobalOptions options_;
   OvComponentDB db_;
+  ProgramSink sink_;
+  OvRegistry registry_;
 };
 
 // The path as the user wrote it, for messages.

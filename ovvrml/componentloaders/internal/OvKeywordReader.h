@@ -21,6 +21,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -29,33 +30,6 @@ namespace ovvrml {
 // Thrown by a loader's parsingError once the error is reported: it abandons
 // the load in progress, which ends at the loader's public entry point.
 struct OvKeywordAbandon {};
-
-// Marks a keyword load in progress on this thread. Loads nest (a world
-// loads components, a component its behaviors and subcomponents); a parsing
-// error abandons the outermost one, so that one error gives one report and
-// one failure result.
-class OvKeywordLoadScope {
-public:
-  OvKeywordLoadScope();
-  ~OvKeywordLoadScope();
-  OvKeywordLoadScope(const OvKeywordLoadScope&) = delete;
-  OvKeywordLoadScope& operator=(const OvKeywordLoadScope&) = delete;
-
-  bool isOutermost() const;
-};
-
-// Runs one load of a public entry point: body's result, or failure when a
-// parsing error abandoned it. Inside another load the error passes on.
-template <class Result, class Body>
-Result ovRunKeywordLoad(Result failure, Body&& body) {
-  OvKeywordLoadScope scope;
-  try {
-    return body();
-  } catch (const OvKeywordAbandon&) {
-    if (!scope.isOutermost()) throw;
-    return failure;
-  }
-}
 
 // Messages for the two errors of a block loop; null: the error has none.
 struct OvBodyMessages {
@@ -77,7 +51,8 @@ public:
                   FailFunction fail = {});
 
   // Reads the next line into line and counts it; leading white space is
-  // dropped. False at the end of the stream.
+  // dropped. A line ends at a newline, a carriage return and a newline, or
+  // a carriage return alone. False at the end of the stream.
   bool readLine();
   // Reads lines up to one that holds a keyword: not blank, and its first
   // token does not begin with "#". The keyword goes into token (so does the
@@ -156,6 +131,7 @@ private:
   int& lineNumber_;
   FailFunction fail_;
   RWCTokenizer tokens_;
+  std::string text_;  // the line as read, reused from line to line
 };
 
 // A reader with a line, token and line counter of its own, for the
@@ -188,6 +164,10 @@ double ovAtof(std::string_view text);
 int ovAtoi(std::string_view text);
 std::optional<double> ovScanFloat(std::string_view text);
 std::optional<long long> ovScanInteger(std::string_view text);
+
+// The line a stream stopped in (the last one it read), counting LF, CR LF
+// and a CR alone as line ends; 0 when the stream cannot tell.
+int lineReachedBy(std::istream& in);
 
 // True when fileName ends in extension (ignoring case) with at least one
 // character before it. An empty extension matches nothing.

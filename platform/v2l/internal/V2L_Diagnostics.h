@@ -64,10 +64,15 @@ Location locate(std::string_view text, std::size_t offset);
 // "file:line:col: error: message"
 std::string formatError(std::string_view file, Location where, std::string_view message);
 
-// Thrown inside the parser to abandon a read; what() is the formatted line.
+// Thrown inside the parser to abandon a read; what() is the formatted line,
+// the parts say where and what.
 class ParseFailure : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  ParseFailure(std::string_view inFile, Location at, std::string_view text)
+      : std::runtime_error(formatError(inFile, at, text)), file(inFile), where(at), message(text) {}
+  std::string file;
+  Location where;
+  std::string message;
 };
 
 // How a piece of text is named in "found ..." parts of messages.

@@ -87,7 +87,15 @@ public:
   // A value of kind `type` that is zero, false or null: the member of that
   // kind is the one set (VALUE{} would set only the first, 32-bit member).
   static V2L_Field::VALUE zeroValue(V2L_Field::Type_t type);
-  static void bindIs(V2L_Field& field, const V2L_Declaration* interfaceDecl) { field.is_ = interfaceDecl; }
+  // Joins a body field to an interface field. Read outside any scope, it
+  // answers with the interface field's declared default, so it holds that.
+  static void bindIs(V2L_Field& field, const V2L_Declaration* interfaceDecl) {
+    field.is_ = interfaceDecl;
+    field.value_ = interfaceDecl->value.value_;
+  }
+  // The field for `decl` of `node` as read in `scope`: its own name and
+  // type, the value IS leads to.
+  static V2L_Field read(const V2L_Node& node, const V2L_Declaration* decl, const V2L_Scope& scope);
   static V2L_Field::VALUE& value(V2L_Field& field) { return field.value_; }
   static const V2L_Declaration* declaration(const V2L_Field& field) { return field.decl_; }
   static const V2L_Declaration* isTarget(const V2L_Field& field) { return field.is_; }

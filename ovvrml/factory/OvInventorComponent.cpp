@@ -1,43 +1,25 @@
-#include "componentloaders/internal/OvInventorComponent.h"
+#include "factory/internal/OvInventorComponent.h"
 
-#include "componentloaders/OvGeometryCache.h"
+#include "factory/OvGeometryCache.h"
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
 #include "ovcp/OvRef.h"
+#include "scene/LoadContext.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 namespace ovvrml {
 
-namespace {
-
-// Coin writes its read errors to the console; here the caller reports a
-// file that cannot be read through its result, so they are held back.
-class QuietReadErrors {
-public:
-  QuietReadErrors()
-      : callback_(SoReadError::getHandlerCallback()), data_(SoReadError::getHandlerData()) {
-    SoReadError::setHandlerCallback([](const SoError*, void*) {}, nullptr);
-  }
-  ~QuietReadErrors() { SoReadError::setHandlerCallback(callback_, data_); }
-  QuietReadErrors(const QuietReadErrors&) = delete;
-  QuietReadErrors& operator=(const QuietReadErrors&) = delete;
-
-private:
-  SoErrorCB* callback_;
-  void* data_;
-};
-
-} // namespace
 
 OvRef<SoNode> ovReadInventorGeometry(const char* path) {
   if (!path || !*path) return {};
   OvPlatform::init();
-  const QuietReadErrors quiet;
+  // A file that cannot be read is reported by the caller in its own words;
+  // Coin's account of it goes to the load's sink only.
+  const LoadContext::QuietCoin quiet;
   SoInput input;
   // Quietly: a file that is not there is reported by the caller.
   if (!input.openFile(path, TRUE)) return {};

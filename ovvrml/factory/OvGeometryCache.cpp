@@ -1,6 +1,6 @@
-#include "componentloaders/OvGeometryCache.h"
+#include "factory/OvGeometryCache.h"
 
-#include "componentloaders/internal/OvInventorComponent.h"
+#include "factory/internal/OvInventorComponent.h"
 
 namespace ovvrml {
 
@@ -11,17 +11,6 @@ OvRef<SoNode> OvGeometryCache::read(const char* path) {
   // One copy operation for the whole graph keeps the nodes it shares
   // shared, as a read does; connections inside it are copied too.
   return file->second ? OvRef<SoNode>(file->second->copy(TRUE)) : OvRef<SoNode>();
-}
-
-OvGeometryScope::OvGeometryScope(OvGeometryCache*& slot) : slot_(slot) {
-  if (!slot_) {
-    own_ = std::make_unique<OvGeometryCache>();
-    slot_ = own_.get();
-  }
-}
-
-OvGeometryScope::~OvGeometryScope() {
-  if (own_) slot_ = nullptr;
 }
 
 }  // namespace ovvrml

@@ -1,5 +1,6 @@
 #pragma once
-// A cache of Inventor geometry files for the length of one load.
+// A cache of Inventor geometry files for the length of one load (the
+// load's context keeps it: LoadContext::local<OvGeometryCache>()).
 //
 // A world places many instances of a few components, and each instance is
 // made from its component's geometry file. Within one load (a world, or a
@@ -12,7 +13,6 @@
 
 #include <Inventor/nodes/SoNode.h>
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -30,20 +30,6 @@ public:
 
 private:
   std::unordered_map<std::string, OvRef<SoNode>> files_;  // as read; null when unreadable
-};
-
-// Opens a cache in `slot` for as long as it lives; a scope opened while
-// `slot` holds one already leaves that one in place and adds nothing.
-class OvGeometryScope {
-public:
-  explicit OvGeometryScope(OvGeometryCache*& slot);
-  ~OvGeometryScope();
-  OvGeometryScope(const OvGeometryScope&) = delete;
-  OvGeometryScope& operator=(const OvGeometryScope&) = delete;
-
-private:
-  OvGeometryCache*& slot_;
-  std::unique_ptr<OvGeometryCache> own_;  // null when a scope was open already
 };
 
 }  // namespace ovvrml
