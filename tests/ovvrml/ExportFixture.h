@@ -46,21 +46,17 @@ inline const fs::path examples = fs::path(OVVRML_DATA_DIR) / "examples";
 inline const fs::path exportData = fs::path(OVVRML_TEST_DATA) / "export";
 
 // Loads a world file into db (the registry root set by the caller); 1 on
-// success. What the loaders print is dropped.
-inline int loadWorld(OvComponentDB& db, const fs::path& file) {
-  int loaded = 0;
-  vrmltest::captureConsole([&] {
-    const RWCString name(file.string());
-    try {
-      if (file.extension() == ".wld")
-        loaded = OvWorldLoader(&db, ".wld").loadWorldFile(name);
-      else
-        loaded = OvVrmlWorldLoader(&db, ".wrl").loadWorldFile(name);
-    } catch (const char*) {
-      loaded = 0;
-    }
-  });
-  return loaded;
+// success. What the loaders say goes to sink.
+inline int loadWorld(OvComponentDB& db, const fs::path& file, ovvrml::DiagnosticSink& sink) {
+  const RWCString name(file.string());
+  if (file.extension() == ".wld") {
+    OvWorldLoader loader(&db, ".wld");
+    loader.setDiagnostics(sink);
+    return loader.loadWorldFile(name);
+  }
+  OvVrmlWorldLoader loader(&db, ".wrl");
+  loader.setDiagnostics(sink);
+  return loader.loadWorldFile(name);
 }
 
 // The triangles of the whole world's scene, as Coin sees them:
@@ -226,7 +222,8 @@ protected:
   // A world of tests/data/export, or one given as VRML text.
   void load(const fs::path& file) {
     db.setBehaviorResolver(OvComponentDB::permissiveResolver());
-    ASSERT_EQ(loadWorld(db, file), 1) << file;
+    CollectingSink said;
+    ASSERT_EQ(loadWorld(db, file, said), 1) << file;
   }
   void loadText(const std::string& vrml) {
     std::ofstream(out / "world.wrl") << "#VRML V2.0 utf8\n" << vrml;

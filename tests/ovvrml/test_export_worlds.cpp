@@ -105,7 +105,14 @@ void exportCorpus(const fs::path& out, std::span<const ExportFormat> formats, Wr
     OvComponentDB world;
     world.setBehaviorResolver(OvComponentDB::permissiveResolver());
     OvRegistryLoader::SetRoot(file.path.parent_path().string());
-    ASSERT_EQ(loadWorld(world, file.path), 1);
+    // A world that names files the corpus does not hold (textures, Inlines)
+    // is not whole, and the loader says so; what it holds is exported.
+    CollectingSink said;
+    if (loadWorld(world, file.path, said) != 1) {
+      for (const Diagnostic& d : said.reports()) {
+        ASSERT_FALSE(d.severity == Severity::error && d.code != "coin.read") << d.code << ": " << d.message;
+      }
+    }
     exportAll(world, out / std::to_string(n++), file.path.stem().string(), written, formats);
   }
 }
