@@ -245,6 +245,31 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
   }
   auto* appearance = static_cast<SoVRMLAppearance*>(nodeField(&shape, "appearance"));
   SoNode* textureNode = appearance ? appearance->texture.getValue() : nullptr;
+  const bool colours = nodeField(geometry, "color") != nullptr;
+
+  std::vector<PrimitiveArrays> arrays;
+  int materialIndex = -1;
+  PrimitiveArrays faceSet;
+  if (!textureNode && !colours && faceSetArrays(*geometry, faceSet)) {
+    if (!faceSet.indices.empty()) arrays.push_back(std::move(faceSet));
+    materialIndex = material(shape, false, -1, nullptr);
+  } else {
+    materialIndex = coinArrays(shape, *geometry, textureNode, colours, arrays);
+  }
+  if (arrays.empty()) return -1;
+  const int index = sharedMesh(arrays, materialIndex, shape.getName().getString());
+  // Triangles come first when there are any.
+  if (index == static_cast<int>(triangles_.size()))
+    triangles_.push_back(arrays.front().mode == TINYGLTF_MODE_TRIANGLES ? arrays.front().indices.size() / 3 : 0);
+  meshes_[&shape] = index;
+  return index;
+}
+
+// The primitives of any geometry as Coin's callback action breaks it up;
+// gives the shape's material.
+int GltfMeshes::coinArrays(SoVRMLShape& shape, SoNode& geometry, SoNode* textureNode, bool colours,
+                           std::vector<PrimitiveArrays>& arrays) {
+  auto* appearance = static_cast<SoVRMLAppearance*>(nodeField(&shape, "appearance"));
   auto* transformNode = appearance ? appearance->textureTransform.getValue() : nullptr;
   std::optional<tinygltf::Value> khr;
   if (transformNode && transformNode->isOfType(SoVRMLTextureTransform::getClassTypeId()))
@@ -252,14 +277,14 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
 
   Layout layout;
   layout.uv = textureNode != nullptr;
-  layout.colours = nodeField(geometry, "color") != nullptr;
+  layout.colours = colours;
   // A texture transform that KHR_texture_transform cannot say goes into
   // the coordinates themselves.
   SbMatrix uvMatrix = SbMatrix::identity();
   bool bakeUv = false;
-  Collector collect(layout, !boolField(geometry, "ccw", true));
+  Collector collect(layout, !boolField(&geometry, "ccw", true));
   // A face set has about as many vertices as indices.
-  if (const auto* indices = fieldOf<SoMFInt32>(geometry, "coordIndex")) {
+  if (const auto* indices = fieldOf<SoMFInt32>(&geometry, "coordIndex")) {
     const auto expected = static_cast<std::size_t>(indices->getNum());
     collect.triangles.table.reserve(expected);
     collect.triangles.indices.reserve(expected * 2);
@@ -295,7 +320,6 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
   const int materialIndex = material(shape, layout.colours, textureIndex, textureTransform);
 
   // Rows split into the attributes glTF wants apart.
-  std::vector<PrimitiveArrays> arrays;
   const struct {
     Primitives* primitives;
     int mode;
@@ -326,13 +350,7 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
     a.indices = std::move(p.indices);
     arrays.push_back(std::move(a));
   }
-  if (arrays.empty()) return -1;
-  const int index = sharedMesh(arrays, materialIndex, shape.getName().getString());
-  // Triangles come first when there are any.
-  if (index == static_cast<int>(triangles_.size()))
-    triangles_.push_back(arrays.front().mode == TINYGLTF_MODE_TRIANGLES ? arrays.front().indices.size() / 3 : 0);
-  meshes_[&shape] = index;
-  return index;
+  return materialIndex;
 }
 
 // A mesh of these primitives: one written before when it holds the same

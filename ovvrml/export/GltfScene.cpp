@@ -13,6 +13,7 @@
 #include <Inventor/VRMLnodes/SoVRMLOrientationInterpolator.h>
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/VRMLnodes/SoVRMLPositionInterpolator.h>
+#include <Inventor/VRMLnodes/SoVRMLScalarInterpolator.h>
 #include <Inventor/VRMLnodes/SoVRMLParent.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/VRMLnodes/SoVRMLSound.h>
@@ -33,6 +34,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -362,28 +364,83 @@ private:
     return found == named_.end() ? nullptr : found->second;
   }
 
-  // The TimeSensor whose fraction drives the interpolator, or null.
-  const SoVRMLTimeSensor* driverOf(const std::string& interpolator) const {
+  // The node whose event drives the interpolator's fraction: a
+  // TimeSensor's fraction or a ScalarInterpolator's value; null for none.
+  const SoNode* feederOf(const std::string& interpolator) const {
     for (const Route& r : scene_.routes) {
       if (r.toNode != interpolator || fieldOfEvent(r.toEvent) != "fraction") continue;
       const SoNode* from = named(r.fromNode);
-      if (from && is(*from, SoVRMLTimeSensor::getClassTypeId()) && fieldOfEvent(r.fromEvent) == "fraction")
-        return static_cast<const SoVRMLTimeSensor*>(from);
+      if (!from) continue;
+      if (is(*from, SoVRMLTimeSensor::getClassTypeId()) && fieldOfEvent(r.fromEvent) == "fraction") return from;
+      if (is(*from, SoVRMLScalarInterpolator::getClassTypeId()) && fieldOfEvent(r.fromEvent) == "value") return from;
     }
     return nullptr;
   }
 
+  // A TimeSensor that drives an interpolator, straight or through one
+  // ScalarInterpolator (which bends the time).
+  struct Driver {
+    const SoVRMLTimeSensor* timer = nullptr;
+    const SoVRMLScalarInterpolator* scalar = nullptr;
+  };
+  Driver driverOf(const std::string& interpolator) const {
+    const SoNode* feeder = feederOf(interpolator);
+    if (!feeder) return {};
+    if (is(*feeder, SoVRMLTimeSensor::getClassTypeId())) return {static_cast<const SoVRMLTimeSensor*>(feeder), nullptr};
+    const SoNode* timer = feederOf(feeder->getName().getString());
+    if (!timer || !is(*timer, SoVRMLTimeSensor::getClassTypeId())) return {};
+    return {static_cast<const SoVRMLTimeSensor*>(timer), static_cast<const SoVRMLScalarInterpolator*>(feeder)};
+  }
+
   // Key times in seconds, strictly increasing as glTF requires: a key that
   // repeats the one before it (a jump) comes a microsecond later.
-  int keyTimes(const SoMFFloat& keys, double cycle) {
-    std::vector<float> times(static_cast<std::size_t>(keys.getNum()));
-    for (int i = 0; i < keys.getNum(); ++i) {
+  int keyTimes(std::span<const float> keys, double cycle) {
+    std::vector<float> times(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
       float t = static_cast<float>(std::max(0.0f, keys[i]) * cycle);
-      if (i > 0 && !(t > times[static_cast<std::size_t>(i - 1)]))
-        t = std::nextafter(times[static_cast<std::size_t>(i - 1)] + 1e-6f, std::numeric_limits<float>::max());
-      times[static_cast<std::size_t>(i)] = t;
+      if (i > 0 && !(t > times[i - 1]))
+        t = std::nextafter(times[i - 1] + 1e-6f, std::numeric_limits<float>::max());
+      times[i] = t;
     }
     return buffer_.floats(times, TINYGLTF_TYPE_SCALAR, 0, true);
+  }
+
+  // A VRML interpolator's value at fraction f: its first value before its
+  // first key, its last after its last, linear (lerp) between.
+  template <class Value, class Lerp>
+  static Value valueAt(std::span<const float> keys, std::span<const Value> values, float f, Lerp lerp) {
+    if (f <= keys.front()) return values.front();
+    for (std::size_t i = 1; i < keys.size(); ++i)
+      if (f < keys[i]) return lerp(values[i - 1], values[i], (f - keys[i - 1]) / (keys[i] - keys[i - 1]));
+    return values.back();
+  }
+
+  // The times (as fractions of the cycle) at which a ScalarInterpolator
+  // feeding an interpolator with `keys` bends their composition, with the
+  // fraction it feeds there: its own keys, and where its value passes one
+  // of those keys. Between them the composition is linear, so the
+  // interpolator's values there, linearly interpolated (spherically for
+  // rotations), are the composition exactly.
+  static std::vector<std::pair<float, float>> bends(const SoVRMLScalarInterpolator& scalar, std::span<const float> keys) {
+    const int n = std::min(scalar.key.getNum(), scalar.keyValue.getNum());
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < n; ++i) {
+      const float t = scalar.key[i], v = scalar.keyValue[i];
+      if (i > 0) {
+        const float t0 = scalar.key[i - 1], v0 = scalar.keyValue[i - 1];
+        // The keys passed between the two, in the order they are passed.
+        std::vector<float> passed;
+        for (float k : keys)
+          if ((k > std::min(v0, v) && k < std::max(v0, v))) passed.push_back(k);
+        std::sort(passed.begin(), passed.end());
+        passed.erase(std::unique(passed.begin(), passed.end()), passed.end());
+        if (v < v0) std::reverse(passed.begin(), passed.end());
+        if (t > t0)
+          for (float k : passed) out.emplace_back(t0 + (t - t0) * (k - v0) / (v - v0), k);
+      }
+      out.emplace_back(t, v);
+    }
+    return out;
   }
 
   void addAnimations() {
@@ -397,32 +454,55 @@ private:
       const bool orientation = is(*from, SoVRMLOrientationInterpolator::getClassTypeId());
       if (!(position && (field == "translation" || field == "scale")) && !(orientation && field == "rotation"))
         continue;
-      const SoVRMLTimeSensor* timer = driverOf(r.fromNode);
-      if (!timer) continue;
-      const double interval = timer->cycleInterval.getValue().getValue();
+      const Driver driver = driverOf(r.fromNode);
+      if (!driver.timer) continue;
+      const double interval = driver.timer->cycleInterval.getValue().getValue();
       const double cycle = interval > 0.0 ? interval : 1.0;
       const auto& interpolator = static_cast<const SoVRMLInterpolator&>(*from);
-      const SoMFFloat& keys = interpolator.key;
+      const std::size_t count = static_cast<std::size_t>(
+          std::min(interpolator.key.getNum(),
+                   position ? static_cast<const SoVRMLPositionInterpolator&>(*from).keyValue.getNum()
+                            : static_cast<const SoVRMLOrientationInterpolator&>(*from).keyValue.getNum()));
+      if (count < 1) continue;
+      const std::span<const float> keys(interpolator.key.getValues(0), count);
+      // The times of the channel (fractions of the cycle), and the
+      // fractions the interpolator gets then; without a ScalarInterpolator
+      // between, its own keys.
+      std::vector<float> times, fractions;
+      if (driver.scalar) {
+        for (const auto& [t, f] : bends(*driver.scalar, keys)) {
+          times.push_back(t);
+          fractions.push_back(f);
+        }
+        if (times.empty()) continue;
+      }
       std::vector<float> values;
-      int count = 0;
       if (position) {
-        const SoMFVec3f& keyValue = static_cast<const SoVRMLPositionInterpolator&>(*from).keyValue;
-        count = std::min(keys.getNum(), keyValue.getNum());
-        for (int i = 0; i < count; ++i) values.insert(values.end(), {keyValue[i][0], keyValue[i][1], keyValue[i][2]});
+        const std::span<const SbVec3f> keyValue(static_cast<const SoVRMLPositionInterpolator&>(*from).keyValue.getValues(0),
+                                                count);
+        const auto add = [&values](const SbVec3f& v) { values.insert(values.end(), {v[0], v[1], v[2]}); };
+        if (!driver.scalar) {
+          for (const SbVec3f& v : keyValue) add(v);
+        } else {
+          const auto lerp = [](const SbVec3f& a, const SbVec3f& b, float w) { return a + (b - a) * w; };
+          for (float f : fractions) add(valueAt(keys, keyValue, f, lerp));
+        }
       } else {
-        const SoMFRotation& keyValue = static_cast<const SoVRMLOrientationInterpolator&>(*from).keyValue;
-        count = std::min(keys.getNum(), keyValue.getNum());
-        for (int i = 0; i < count; ++i) {
-          const std::vector<double> q = quaternion(keyValue[i]);
-          for (double v : q) values.push_back(static_cast<float>(v));
+        const std::span<const SbRotation> keyValue(
+            static_cast<const SoVRMLOrientationInterpolator&>(*from).keyValue.getValues(0), count);
+        const auto add = [&values](const SbRotation& rotation) {
+          for (double v : quaternion(rotation)) values.push_back(static_cast<float>(v));
+        };
+        if (!driver.scalar) {
+          for (const SbRotation& v : keyValue) add(v);
+        } else {
+          const auto slerp = [](const SbRotation& a, const SbRotation& b, float w) { return SbRotation::slerp(a, b, w); };
+          for (float f : fractions) add(valueAt(keys, keyValue, f, slerp));
         }
       }
-      if (count < 1) continue;
       std::vector<int> targets = nodesOf_[to];
       if (targets.empty()) continue;
-      SoMFFloat usedKeys;
-      usedKeys.setValues(0, count, keys.getValues(0));
-      const int input = keyTimes(usedKeys, cycle);
+      const int input = keyTimes(driver.scalar ? std::span<const float>(times) : keys, cycle);
       for (int target : targets) {
         const AnimationTarget& at = animationTarget_[target];
         std::vector<float> shifted = values;
@@ -440,7 +520,8 @@ private:
         animation.channels.push_back(channel);
       }
       animated_.insert(from);
-      animated_.insert(timer);
+      animated_.insert(driver.timer);
+      if (driver.scalar) animated_.insert(driver.scalar);
     }
     if (!animation.channels.empty()) model_.animations.push_back(std::move(animation));
   }

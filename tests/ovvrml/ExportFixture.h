@@ -137,7 +137,7 @@ inline bool validatorInstalled() {
 
 inline std::string validatorMissing() {
   return "the glTF validator is not installed in " OVVRML_GLTF_VALIDATOR_DIR
-         " (npm gltf-validator, installed when the tests are configured with npm and the network)";
+         " (npm gltf-validator with Node.js: scripts/setup installs them)";
 }
 
 // The validator's verdict on each file, by file name.

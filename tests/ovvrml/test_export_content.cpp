@@ -264,6 +264,47 @@ TEST_F(GltfExport, InterpolatorsThatATimerDrivesIntoATransformAnimate) {
   EXPECT_EQ(fade->message, "glTF cannot carry: 1 ScalarInterpolator");
 }
 
+// A ScalarInterpolator between the timer and the interpolator bends the
+// time: the channel's keys are where the composition bends, its values the
+// composition there.
+TEST_F(GltfExport, AScalarInterpolatorBetweenTimerAndInterpolatorBendsTheTime) {
+  loadText("DEF mover Transform { children Shape { geometry Box {} } }\n"
+           "DEF clock TimeSensor { cycleInterval 4 loop TRUE }\n"
+           "DEF there_and_back ScalarInterpolator { key [0 0.5 1] keyValue [1 0 1] }\n"
+           "DEF path PositionInterpolator { key [0 0.5 1] keyValue [0 0 0, 1 0 0, 1 1 0] }\n"
+           "DEF turn OrientationInterpolator { key [0 1] keyValue [0 1 0 0, 0 1 0 2] }\n"
+           "ROUTE clock.fraction_changed TO there_and_back.set_fraction\n"
+           "ROUTE there_and_back.value_changed TO path.set_fraction\n"
+           "ROUTE there_and_back.value_changed TO turn.set_fraction\n"
+           "ROUTE path.value_changed TO mover.set_translation\n"
+           "ROUTE turn.value_changed TO mover.set_rotation\n");
+  save("world.glb");
+  EXPECT_EQ(notes.reports().size(), 0u) << notes.reports().front().message;
+  const tinygltf::Model m = readGltf(out / "world.glb");
+  ASSERT_EQ(m.animations.size(), 1u);
+  const tinygltf::Animation& a = m.animations[0];
+  ASSERT_EQ(a.channels.size(), 2u);
+  const auto floatsOf = [&m](int accessor) {
+    const tinygltf::Accessor& x = m.accessors[static_cast<std::size_t>(accessor)];
+    const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(x.bufferView)];
+    const auto* first = reinterpret_cast<const float*>(&m.buffers[0].data[v.byteOffset + x.byteOffset]);
+    return std::vector<float>(first, first + x.count * static_cast<std::size_t>(tinygltf::GetNumComponentsInType(
+                                                          static_cast<std::uint32_t>(x.type))));
+  };
+  // Path: fraction 1, 0.5, 0, 0.5, 1 at 0, 1, 2, 3, 4 seconds.
+  EXPECT_EQ(a.channels[0].target_path, "translation");
+  EXPECT_EQ(floatsOf(a.samplers[0].input), (std::vector<float>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(floatsOf(a.samplers[0].output), (std::vector<float>{1, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0}));
+  // Turn: its keys are the ends, so only the scalar's keys bend it.
+  EXPECT_EQ(a.channels[1].target_path, "rotation");
+  EXPECT_EQ(floatsOf(a.samplers[1].input), (std::vector<float>{0, 2, 4}));
+  const std::vector<float> q = floatsOf(a.samplers[1].output);
+  ASSERT_EQ(q.size(), 12u);
+  const float s = std::sin(1.0f), c = std::cos(1.0f);  // half of 2 radians
+  const std::vector<float> expected{0, s, 0, c, 0, 0, 0, 1, 0, s, 0, c};
+  for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], expected[i], 1e-6f) << i;
+}
+
 TEST_F(GltfExport, WhatGltfCannotCarryIsSaidOncePerKind) {
   loadText("Group { children [ DEF touch TouchSensor {} Shape { geometry Text { string \"hi\" } }\n"
            "  DEF logic Script { eventIn SFBool go url \"javascript: function go(v) {}\" }\n"

@@ -96,6 +96,8 @@ public:
   };
 
 private:
+  int coinArrays(SoVRMLShape& shape, SoNode& geometry, SoNode* textureNode, bool colours,
+                 std::vector<PrimitiveArrays>& arrays);
   int sharedMesh(const std::vector<PrimitiveArrays>& arrays, int material, const std::string& name);
   bool holds(const tinygltf::Mesh& mesh, const std::vector<PrimitiveArrays>& arrays, int material) const;
   int material(SoVRMLShape& shape, bool vertexColours, int texture, const tinygltf::Value* textureTransform);
@@ -110,6 +112,12 @@ private:
   std::unordered_multimap<std::uint64_t, int> byContent_;
   std::vector<std::size_t> triangles_;  // by mesh
 };
+
+// The triangles of an IndexedFaceSet straight from its fields, with the
+// normals its creaseAngle gives (positions and normals only): false when
+// the geometry is no such face set or needs Coin to break it up (concave
+// faces, given normals or colours, an index past its points).
+bool faceSetArrays(const SoNode& geometry, GltfMeshes::PrimitiveArrays& arrays);
 
 // PNG file bytes of an image whose rows run from the bottom up (Coin's
 // order); components 1 to 4 (grey, grey-alpha, RGB, RGBA). Empty on failure.
