@@ -73,6 +73,14 @@ Diagnostic diagnosticOf(const SoError& error) {
                                                     : Severity::error;
     d.code = "coin.debug";
   }
+  // An image that cannot be read leaves its texture out and the world
+  // drawn without it, as a VRML browser does: not a failed load.
+  if (d.message.find("SbImage::readFile") != std::string::npos ||
+      d.message.find("Image file could not be read") != std::string::npos ||
+      d.message.starts_with("Could not read texture file")) {
+    d.code = "coin.texture";
+    d.severity = Severity::warning;
+  }
   return d;
 }
 

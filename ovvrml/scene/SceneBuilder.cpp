@@ -13,6 +13,7 @@
 #include "scene/internal/ProtoInstance.h"
 #include "scene/internal/SceneBuild.h"
 
+#include <Inventor/SbName.h>
 #include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLPlaneSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLSphereSensor.h>
@@ -21,8 +22,8 @@
 #include <Inventor/nodes/SoGroup.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace ovvrml {
@@ -195,6 +196,19 @@ void SceneBuild::keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNo
   shared_[&parsed].push_back({instancesOf(scope), node});
 }
 
+namespace {
+// The built node carries its DEF name, so that the world's items that stay
+// in the scene (a Viewpoint inside a Transform, a light) can be found by
+// it. A name that Coin takes for no name of its own (it would rename it and
+// say so) is left off.
+void nameBuilt(SoNode& built, std::string_view name) {
+  if (name.empty() || !SbName::isBaseNameStartChar(name.front())) return;
+  for (char c : name.substr(1))
+    if (!SbName::isBaseNameChar(c)) return;
+  if (built.getName().getLength() == 0) built.setName(SbName(std::string(name).c_str()));
+}
+}  // namespace
+
 // A DEF'd node used again (USE) in the same PROTO scope within one build is
 // built once and shared, as VRML means it; building it anew for each use
 // would let a small file of USEs of USEs grow the build exponentially. A
@@ -224,9 +238,14 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
   if (!building_.insert(&node).second) return nullptr;
   SoNode* built = build(node, scope);
   building_.erase(&node);
-  if (built) keepShared(node, scope, built);
-  if (built && NamingDefinedNodes::on() && built->getName().getLength() == 0)
-    built->setName(SbName(coinName(node.name().view()).c_str()));
+  if (built) {
+    nameBuilt(*built, node.name().view());
+    // In a world's scene a DEF name that Coin does not take as it is goes
+    // on as coinName() makes it, so that the exporters still find the node.
+    if (NamingDefinedNodes::on() && built->getName().getLength() == 0 && !node.name().view().empty())
+      built->setName(SbName(coinName(node.name().view()).c_str()));
+    keepShared(node, scope, built);
+  }
   return built;
 }
 
@@ -241,11 +260,8 @@ bool NamingDefinedNodes::on() { return namingDefinedNodes; }
 std::string coinName(std::string_view defName) {
   std::string name;
   name.reserve(defName.size() + 1);
-  for (char c : defName) {
-    const auto u = static_cast<unsigned char>(c);
-    name += (std::isalnum(u) || c == '_') && u < 0x80 ? c : '_';
-  }
-  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(name.begin(), '_');
+  for (char c : defName) name += SbName::isBaseNameChar(c) ? c : '_';
+  if (!name.empty() && !SbName::isBaseNameStartChar(name.front())) name.insert(name.begin(), '_');
   return name;
 }
 

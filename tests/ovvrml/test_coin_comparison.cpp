@@ -52,9 +52,6 @@ std::string typeName(const SoNode& node) { return node.getTypeId().getName().get
 // children (and are dropped when there is none).
 constexpr std::array transformSensors{"VRMLCylinderSensor", "VRMLPlaneSensor", "VRMLSphereSensor",
                                       "VRMLTouchSensor", "VRMLVisibilitySensor"};
-// A Background's six image URLs are not converted: the toolset keeps only
-// its colours (its first ground colour is the world's background colour).
-constexpr std::array backgroundUrls{"frontUrl", "backUrl", "rightUrl", "leftUrl", "topUrl", "bottomUrl"};
 // Fields the file does not give hold the VRML97 defaults; Coin's own
 // defaults differ for these (VRML97 writes pi/4 and pi/2 to six places).
 struct Default {
@@ -198,7 +195,6 @@ private:
       // Events are state, not content (Coin binds the first Viewpoint,
       // NavigationInfo and Background while it reads).
       if (want->getFieldType() == SoField::EVENTIN_FIELD || want->getFieldType() == SoField::EVENTOUT_FIELD) continue;
-      if (type == "VRMLBackground" && listed(backgroundUrls, name)) continue;
       if (routed(*want)) continue;
       const SoField* have = ours.getField(data->getFieldName(i));
       const std::string at = path + "." + name;

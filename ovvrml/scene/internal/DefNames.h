@@ -27,9 +27,11 @@ private:
   bool saved_;
 };
 
-// A DEF name as Coin takes names without a complaint: letters, digits and
-// '_', not starting with a digit ("my-box" becomes "my_box", "1st" "_1st").
-// The same text for the same name, so that routes find their nodes.
+// A DEF name as Coin takes names without a complaint: the name itself when
+// Coin takes it, else each character Coin refuses in a name as '_' and a
+// '_' in front of a first character a name cannot start with ("my box"
+// becomes "my_box", "1st" "_1st"). The same text for the same name, so
+// that routes find their nodes.
 std::string coinName(std::string_view defName);
 
 }  // namespace ovvrml::detail
