@@ -11,6 +11,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "scene/internal/DefNames.h"
 #include "scene/NodeRecord.h"
 #include "scene/SceneRecord.h"
 #include "v2l/V2L_Loader.h"
@@ -158,6 +159,7 @@ ComponentFactory* ComponentFactory::getFactory() { return instance_; }
 
 OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_Node& instance,
                                                const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   const V2L_NodeType& type = instance.type();
   if (!type.hasNodes()) return nullptr;
   const Std_CString name = instance.name();
@@ -184,6 +186,7 @@ OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_N
 OvComponent* ComponentFactory::createAndInsertComponent(LoadContext& context, const V2L_Node& node,
                                                         const Std_CString& name, const V2L_NodeType& type, int active,
                                                         const Transform* parentTransform, const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   OvComponentDB* db = context.database();
   // Nothing could hold the component.
   if (!db) return nullptr;
@@ -206,6 +209,7 @@ OvComponent* ComponentFactory::createComponentFromIvFile(LoadContext& context, c
 
 OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, const char* name,
                                                           const char* typeName, const char* path) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   if (!path) return nullptr;
   std::vector<std::string>& reading = context.local<GeometryReads>().paths;
   if (std::find(reading.begin(), reading.end(), path) != reading.end()) return nullptr;

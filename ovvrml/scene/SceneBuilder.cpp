@@ -9,6 +9,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentSensor.h"
 #include "scene/ComponentMaker.h"
+#include "scene/internal/DefNames.h"
 #include "scene/NodeRecord.h"
 #include "scene/SceneRecord.h"
 #include "scene/internal/ProtoInstance.h"
@@ -304,10 +305,30 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
     // An instance's node is named by the instance, not by its body's DEF.
     if (node.type().isProto()) built->setName(SbName::empty());
     nameBuilt(*built, node.name().view());
+    // In a world's scene a DEF name that Coin does not take as it is goes
+    // on as coinName() makes it, so that the exporters still find the node.
+    if (NamingDefinedNodes::on() && built->getName().getLength() == 0 && !node.name().view().empty())
+      built->setName(SbName(coinName(node.name().view()).c_str()));
     keepShared(node, scope, built);
     if (capture_) capture_->noteBuilt(node, scope, *built);
   }
   return built;
+}
+
+namespace {
+thread_local bool namingDefinedNodes = false;
+}
+
+NamingDefinedNodes::NamingDefinedNodes(bool on) : saved_(namingDefinedNodes) { namingDefinedNodes = on; }
+NamingDefinedNodes::~NamingDefinedNodes() { namingDefinedNodes = saved_; }
+bool NamingDefinedNodes::on() { return namingDefinedNodes; }
+
+std::string coinName(std::string_view defName) {
+  std::string name;
+  name.reserve(defName.size() + 1);
+  for (char c : defName) name += SbName::isBaseNameChar(c) ? c : '_';
+  if (!name.empty() && !SbName::isBaseNameStartChar(name.front())) name.insert(name.begin(), '_');
+  return name;
 }
 
 SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {

@@ -133,6 +133,33 @@ TEST_F(Program, ConvertIntoAFolderThatCannotBeMadeFails) {
   EXPECT_THAT(r.err, HasSubstr("cannot make the folder"));
 }
 
+// --flavor says which VRML to write: with glTF or X3D it is refused before
+// anything is loaded. (Names the program cannot write: the table below.)
+TEST_F(Program, ConvertRefusesAFlavorForGltfAndX3d) {
+  for (const char* out : {"x.glb", "x.x3d"}) {
+    const Outcome flavor = run({"convert", example("gallery.wrl"), out, "--flavor", "vrml"});
+    EXPECT_EQ(flavor.status, 2) << out;
+    EXPECT_EQ(flavor.err, "ovvrml: --flavor applies to VRML output only\n") << out;
+    EXPECT_FALSE(fs::exists(work / out)) << out;
+  }
+}
+
+TEST_F(Program, ConvertWritesGltfAndX3d) {
+  for (const char* out : {"out/g.glb", "out/g.gltf", "out/g.x3dv", "out/g.x3d"}) {
+    const Outcome r = run({"convert", "--accept-behaviors", example("gallery.wrl"), out});
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+    EXPECT_EQ(r.out, "") << out;
+    EXPECT_TRUE(fs::is_regular_file(work / out)) << out;
+  }
+  EXPECT_EQ(readText(work / "out/g.glb").substr(0, 4), "glTF");
+  EXPECT_TRUE(fs::is_regular_file(work / "out/g.bin"));
+  EXPECT_EQ(firstLine(work / "out/g.x3dv"), "#X3D V3.3 utf8");
+  EXPECT_EQ(firstLine(work / "out/g.x3d"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  // What the formats cannot carry is said on standard error.
+  const Outcome glb = run({"convert", "--accept-behaviors", example("gallery.wrl"), "again.glb"});
+  EXPECT_THAT(glb.err, HasSubstr("warning: "));
+}
+
 // ------------------------------------------------------------- component
 
 struct ComponentCase {
@@ -217,11 +244,11 @@ const OutputCase outputCases[] = {
     {"ConvertWrl", {"convert", "in.wrl", "out.wrl"}, 0, "out.wrl", ""},
     {"ConvertWrlInAnyCase", {"convert", "in.wrl", "OUT.WRL"}, 0, "OUT.WRL", ""},
     {"ConvertObjIsRefused", {"convert", "in.wrl", "out.obj"}, 2, "",
-     "ovvrml: OUT: 'out.obj': cannot write .obj files; OUT must end in .wrl (or be -)\n"},
+     "ovvrml: OUT: 'out.obj': cannot write .obj files; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
     {"ConvertStlIsRefused", {"convert", "in.wrl", "sub/out.stl"}, 2, "",
-     "ovvrml: OUT: 'sub/out.stl': cannot write .stl files; OUT must end in .wrl (or be -)\n"},
+     "ovvrml: OUT: 'sub/out.stl': cannot write .stl files; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
     {"ConvertWithoutExtensionIsRefused", {"convert", "in.wrl", "out"}, 2, "",
-     "ovvrml: OUT: 'out': cannot write a file without an extension; OUT must end in .wrl (or be -)\n"},
+     "ovvrml: OUT: 'out': cannot write a file without an extension; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
     {"RenderJpgIsRefused", {"render", "in.wrl", "out.jpg"}, 2, "",
      "ovvrml: OUT: 'out.jpg': cannot write .jpg files; OUT must end in .png\n"},
     {"RenderToStandardOutputIsRefused", {"render", "in.wrl", "-"}, 2, "",

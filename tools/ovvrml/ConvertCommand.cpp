@@ -13,8 +13,10 @@
 // that fails, or outputs that would overwrite each other, leave every file
 // as it was (exit 1, naming the file and the reason).
 //
-// OUT's extension says what to write (OutputFormats.h); any other is
-// refused. OUT "-" is standard output, for a world whose form is one file
+// OUT's extension says what to write (OutputFormats.h): .wrl a VRML world as
+// above; .glb, .gltf (with its .bin), .x3dv or .x3d the whole world through
+// the library's exporters. Any other is refused, never VRML under a name
+// that says otherwise. OUT "-" is standard output, for a world whose form is one file
 // (no components, nothing else it refers to); a world that needs files
 // beside it is refused there, with what it needs.
 
@@ -24,9 +26,11 @@
 #include "Session.h"
 
 #include "componentloaders/OvVrmlComponentLoader.h"
+#include "export/WorldExport.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvFileSet.h"
 #include "ovcp/ovofstream.h"
+#include "render/WorldRenderer.h"
 #include "vrmltext/OvComponentText.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
@@ -36,12 +40,38 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace ovvrml;
 
 namespace {
 
 enum class Flavor { toolset, vrml, msvrml };
+
+// The exporter's format for OUT, none for a VRML world.
+std::optional<ovvrml::ExportFormat> exportFormatOf(const fs::path& out) {
+  switch (outputFormatFor("convert", out).value_or(OutputFormat::vrmlWorld)) {
+    case OutputFormat::glb: return ovvrml::ExportFormat::glb;
+    case OutputFormat::gltf: return ovvrml::ExportFormat::gltf;
+    case OutputFormat::x3dv: return ovvrml::ExportFormat::x3dv;
+    case OutputFormat::x3d: return ovvrml::ExportFormat::x3d;
+    default: return std::nullopt;
+  }
+}
+
+int exportWorld(Session& session, const Input& in, const fs::path& out, ovvrml::ExportFormat format) {
+  // The exports embed the images of ImageTexture nodes as Coin read them.
+  ovvrml::render::loadTexturesAtOnce();
+  if (!session.loadWorld(in)) return exitFailure;
+  std::error_code error;
+  if (!out.parent_path().empty()) fs::create_directories(out.parent_path(), error);
+  if (error) {
+    Session::error(shown(out.parent_path()) + ": cannot make the folder: " + error.message());
+    return exitFailure;
+  }
+  // Its own failure the library reports through the sink.
+  return ovvrml::exportWorld(session.db(), out, format, session.sink()).ok() ? exitSuccess : exitFailure;
+}
 
 // The first component of each type in the database, by file name.
 std::map<std::string, const OvComponent*> componentTypes(const OvComponentDB& db) {
@@ -167,22 +197,33 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
       "convert",
       "Load a world and write it as a VRML world: in the toolset's form (with the component files of "
       "its types beside it) or for plain VRML browsers (with the exported components, navigation-path "
-      "files, geometry files and ovextensions.wrl it refers to)");
+      "files, geometry files and ovextensions.wrl it refers to); or, by OUT's extension, as glTF 2.0 "
+      "or X3D");
   command->add_option("IN", args->in, "The world file (keyword or VRML); -: standard input")->required();
   command
       ->add_option("OUT", args->out,
-                   "The VRML world file to write (" + writableExtensions("convert") +
-                       "); -: standard output, for a world written as one file")
+                   "The file to write: a VRML world (.wrl), glTF (.glb, or .gltf with its .bin) or X3D (.x3dv, "
+                   ".x3d); -: standard output, for a VRML world written as one file")
       ->required()
       ->check(writableBy("convert", true));
-  command->add_option("--flavor", args->flavor, "toolset (default), or VRML97 for plain browsers: vrml or msvrml")
-      ->type_name("toolset|vrml|msvrml")
-      ->transform(wordsOnly({"toolset", "vrml", "msvrml"}));
-  command->callback([&options, &run, args] {
-    run = [&options, args] {
+  CLI::Option* flavor =
+      command->add_option("--flavor", args->flavor, "toolset (default), or VRML97 for plain browsers: vrml or msvrml")
+          ->type_name("toolset|vrml|msvrml")
+          ->transform(wordsOnly({"toolset", "vrml", "msvrml"}));
+  command->callback([&options, &run, args, flavor] {
+    const std::optional<ovvrml::ExportFormat> format = exportFormatOf(args->out);
+    if (format && flavor->count() > 0) {
+      run = [] {
+        Session::error("--flavor applies to VRML output only");
+        return static_cast<int>(exitUsage);
+      };
+      return;
+    }
+    run = [&options, args, format] {
       Session session(options);
-      const Flavor flavor = args->flavor == "vrml" ? Flavor::vrml : args->flavor == "msvrml" ? Flavor::msvrml : Flavor::toolset;
       const Input in = inputFor(args->in);
+      if (format) return exportWorld(session, in, args->out, *format);
+      const Flavor flavor = args->flavor == "vrml" ? Flavor::vrml : args->flavor == "msvrml" ? Flavor::msvrml : Flavor::toolset;
       return args->out == "-" ? convertToStandardOutput(session, in, flavor) : convert(session, in, args->out, flavor);
     };
   });

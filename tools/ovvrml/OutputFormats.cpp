@@ -16,6 +16,10 @@ struct Writable {
 // goes before a shorter one it ends with.
 constexpr std::array writable{
     Writable{"convert", ".wrl", OutputFormat::vrmlWorld},
+    Writable{"convert", ".glb", OutputFormat::glb},
+    Writable{"convert", ".gltf", OutputFormat::gltf},
+    Writable{"convert", ".x3dv", OutputFormat::x3dv},
+    Writable{"convert", ".x3d", OutputFormat::x3d},
     Writable{"render", ".png", OutputFormat::png},
 };
 

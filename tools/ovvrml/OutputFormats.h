@@ -13,6 +13,10 @@
 
 enum class OutputFormat {
   vrmlWorld,  // convert: a VRML world (and the files it refers to)
+  glb,        // convert: binary glTF 2.0
+  gltf,       // convert: glTF 2.0 text with its .bin beside it
+  x3dv,       // convert: X3D, ClassicVRML encoding
+  x3d,        // convert: X3D, XML encoding
   png,        // render: a PNG picture
 };
 
