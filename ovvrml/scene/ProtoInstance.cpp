@@ -1,5 +1,7 @@
 #include "scene/internal/ProtoInstance.h"
 
+#include "scene/LoadContext.h"
+
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_NodeType.h"
 
@@ -114,6 +116,27 @@ bool isOrdinaryProto(const V2L_NodeType& type) {
   if (!type.hasNodes() || isToolsetName(type.name().view())) return false;
   for (const V2L_Node* body : type.nodes())
     if (body && isToolsetName(body->type().name().view())) return false;
+  return true;
+}
+
+namespace {
+// The EXTERNPROTO types of a load reported so far.
+struct ReportedExternProtos {
+  std::unordered_set<const V2L_NodeType*> types;
+};
+}  // namespace
+
+bool unresolvedExternProto(LoadContext& context, const V2L_Node& instance) {
+  const V2L_NodeType& type = instance.type();
+  if (!type.isExternProto() || type.hasNodes()) return false;
+  if (!context.local<ReportedExternProtos>().types.insert(&type).second) return true;
+  std::string urls;
+  for (const Std_CString* url : type.urls()) urls += (urls.empty() ? "\"" : ", \"") + url->str() + "\"";
+  context.report(context.at(Severity::error, "vrml.externproto-missing",
+                            "EXTERNPROTO " + type.name().str() + " (" + type.fileName().str() + ":" +
+                                std::to_string(type.line()) + ") resolves to none of its urls (" +
+                                (urls.empty() ? std::string("none") : urls) + "): its instances are left out",
+                            instance));
   return true;
 }
 

@@ -132,13 +132,6 @@ bool parseVrml(Session& session, const fs::path& file) {
   return ok;
 }
 
-// A report as a line of check: "file:line:col: severity: message", the
-// file being checked where the report names none.
-std::string problemLine(const fs::path& file, Diagnostic d) {
-  if (d.file.empty()) d.file = shown(file);
-  return format(d);
-}
-
 bool checkFile(const GlobalOptions& options, const fs::path& file) {
   Session session(options);
   // check reports the problems of a file that fails, in its own form.
@@ -162,19 +155,27 @@ bool checkFile(const GlobalOptions& options, const fs::path& file) {
       if (kind == FileKind::keywordComponent) ok = ComponentFileCheck(session).check(file);
       if (kind == FileKind::keywordBehaviors) ok = checkBehaviors(session, file);
   }
-  if (!ok) {
+  // A load that went on without part of the file fails it too.
+  ok = ok && session.sink().errors() == 0;
+  // A failed file's problems, an ok file's warnings (unless --quiet), each
+  // message once with its count.
+  if (!ok || !options.quiet) {
     bool reported = false;
-    for (const Diagnostic& d : session.sink().reports()) {
-      std::cerr << problemLine(file, d);
+    bool behaviorsNoted = false;
+    for (const RepeatedReport& problem : problemsOf(session.sink().reports(), options.quiet)) {
+      const Diagnostic& d = problem.first;
+      std::cerr << problemText(problem, file) << "\n";
       reported = reported || d.severity != Severity::note;
-      if (!options.acceptBehaviors && d.message == "Could not find behavior") {
-        Diagnostic note = d;
-        note.severity = Severity::note;
-        note.message = "no behavior modules are registered in ovvrml; --accept-behaviors accepts them";
-        std::cerr << problemLine(file, note);
+      if (!options.acceptBehaviors && !behaviorsNoted &&
+          (d.message == "Could not find behavior" || d.code == "behavior.unregistered")) {
+        behaviorsNoted = true;
+        RepeatedReport note{d, 1};
+        note.first.severity = Severity::note;
+        note.first.message = "no behavior modules are registered in ovvrml; --accept-behaviors accepts them";
+        std::cerr << problemText(note, file) << "\n";
       }
     }
-    if (!reported) std::cerr << shown(file) << ": error: could not be read\n";
+    if (!ok && !reported) std::cerr << shown(file) << ": error: could not be read\n";
   }
   if (!ok || !options.quiet)
     std::cout << shown(file) << ": " << (ok ? "ok" : "failed") << " (" << fileKindName(kind) << ")" << std::endl;

@@ -58,7 +58,10 @@ bool allWritten(const std::vector<fs::path>& files) {
 }
 
 int convert(Session& session, const fs::path& in, const fs::path& out, Flavor flavor) {
-  if (!session.loadWorld(in)) return exitFailure;
+  const Session::Loaded loaded = session.loadWorld(in);
+  if (loaded == Session::Loaded::failed) return exitFailure;
+  // What a partial load holds is written; the status says it is not all.
+  const int done = loaded == Session::Loaded::whole ? exitSuccess : exitFailure;
   std::error_code error;
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
   fs::create_directories(folder, error);
@@ -80,7 +83,7 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
       written.push_back(folder / fileName);
       written.push_back(folder / (fileName + ".i"));
     }
-    return allWritten(written) ? exitSuccess : exitFailure;
+    return allWritten(written) ? done : exitFailure;
   }
 
   worlds.saveWorldAsVrml(RWCString(out.string()),
@@ -98,7 +101,7 @@ int convert(Session& session, const fs::path& in, const fs::path& out, Flavor fl
     writeText(shared / "ovextensions.wrl", ovextensionsText());
     written.push_back(shared / "ovextensions.wrl");
   }
-  return allWritten(written) ? exitSuccess : exitFailure;
+  return allWritten(written) ? done : exitFailure;
 }
 
 }  // namespace

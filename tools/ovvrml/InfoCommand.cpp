@@ -20,8 +20,17 @@ void addInfoCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run
   command->callback([&options, &run, args] {
     run = [&options, args] {
       Session session(options);
-      if (!session.loadWorld(args->world)) return int(exitFailure);
-      const InfoNode summary = worldSummary(session.db());
+      // What the load says is listed under "problems", not shown as it comes.
+      session.sink().setShown(false);
+      if (session.loadWorld(args->world) == Session::Loaded::failed) {
+        for (const ovvrml::Diagnostic& d : session.sink().reports()) std::cerr << ovvrml::consoleText(d);
+        return int(exitFailure);
+      }
+      InfoNode summary = worldSummary(session.db());
+      InfoNode problems = InfoNode::array();
+      for (const RepeatedReport& problem : problemsOf(session.sink().reports(), options.quiet))
+        problems.push(InfoNode::string(problemText(problem, args->world)));
+      if (!problems.empty()) summary.add("problems", std::move(problems));
       std::cout << (args->json ? summary.json() : summary.text()) << std::flush;
       return int(exitSuccess);
     };

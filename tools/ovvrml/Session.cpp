@@ -2,6 +2,7 @@
 
 #include "ovcp/OvPlatform.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "scene/LoadContext.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Loader.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
@@ -140,9 +141,13 @@ std::string_view fileKindName(FileKind kind) {
   return "file of unknown kind";
 }
 
+namespace {
+bool fromCoin(const ovvrml::Diagnostic& d) { return d.code.starts_with("coin."); }
+}  // namespace
+
 void ProgramSink::report(const ovvrml::Diagnostic& diagnostic) {
   reports_.push_back(diagnostic);
-  if (!shown_) return;
+  if (!shown_ || (quiet_ && fromCoin(diagnostic))) return;
   const std::string text = ovvrml::consoleText(diagnostic);
   if (!text.empty()) std::cerr << text << std::flush;
 }
@@ -151,6 +156,30 @@ std::size_t ProgramSink::errors() const {
   return static_cast<std::size_t>(std::count_if(reports_.begin(), reports_.end(), [](const ovvrml::Diagnostic& d) {
     return d.severity == ovvrml::Severity::error;
   }));
+}
+
+std::vector<RepeatedReport> problemsOf(const std::vector<ovvrml::Diagnostic>& reports, bool quiet) {
+  std::vector<RepeatedReport> problems;
+  for (const ovvrml::Diagnostic& d : reports) {
+    if (quiet && fromCoin(d)) continue;
+    const auto same = std::find_if(problems.begin(), problems.end(), [&](const RepeatedReport& p) {
+      return p.first.severity == d.severity && p.first.code == d.code && p.first.message == d.message;
+    });
+    if (same != problems.end())
+      ++same->count;
+    else
+      problems.push_back({d, 1});
+  }
+  return problems;
+}
+
+std::string problemText(const RepeatedReport& problem, const fs::path& file) {
+  ovvrml::Diagnostic d = problem.first;
+  if (d.file.empty()) d.file = shown(file);
+  std::string text = ovvrml::format(d);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (problem.count > 1) text += " (" + std::to_string(problem.count) + " times)";
+  return text;
 }
 
 ProgressLine::ProgressLine(const fs::path& file, bool enabled) {
@@ -204,16 +233,17 @@ std::string Session::useRegistryFor(const fs::path& input) {
   return root;
 }
 
-bool Session::loadWorld(const fs::path& file) {
+Session::Loaded Session::loadWorld(const fs::path& file) {
   const FileKind kind = fileKind(file);
   if (kind == FileKind::missing) {
     error(shown(file) + ": no such file");
-    return false;
+    return Loaded::failed;
   }
   if (kind != FileKind::vrmlWorld && kind != FileKind::keywordWorld) {
     error(shown(file) + ": not a world but a " + std::string(fileKindName(kind)));
-    return false;
+    return Loaded::failed;
   }
+  const std::size_t before = sink_.reports().size();
   useRegistryFor(file);
   int loaded = 0;
   {
@@ -236,11 +266,21 @@ bool Session::loadWorld(const fs::path& file) {
       }
     }
   }
-  if (!loaded) {
-    error(shown(file) + ": the world could not be loaded");
-    return false;
+  // A load that lost part of the world has built the rest (the loader
+  // answers failure, since the world is not whole); any other error means
+  // the load failed.
+  bool lost = false;
+  bool failed = false;
+  for (std::size_t i = before; i < sink_.reports().size(); ++i) {
+    const ovvrml::Diagnostic& d = sink_.reports()[i];
+    if (d.severity != ovvrml::Severity::error) continue;
+    (ovvrml::isContentLoss(d) ? lost : failed) = true;
   }
-  return true;
+  if (failed || (!loaded && !lost)) {
+    error(shown(file) + ": the world could not be loaded");
+    return Loaded::failed;
+  }
+  return lost ? Loaded::partly : Loaded::whole;
 }
 
 void Session::error(std::string_view message) { std::cerr << "ovvrml: " << message << std::endl; }

@@ -38,10 +38,12 @@ FileKind fileKind(const fs::path& file);
 std::string_view fileKindName(FileKind kind);
 
 // The program's diagnostic sink: each report's console text on standard
-// error, whole, unless the command keeps the reports to itself (check). It
-// keeps every report either way.
+// error, whole, unless the command keeps the reports to itself (check,
+// info). It keeps every report either way. With --quiet, Coin's own
+// messages are not shown.
 class ProgramSink final : public ovvrml::DiagnosticSink {
 public:
+  explicit ProgramSink(bool quiet = false) : quiet_(quiet) {}
   void report(const ovvrml::Diagnostic& diagnostic) override;
   // Whether reports are shown as they come (the default).
   void setShown(bool shown) { shown_ = shown; }
@@ -49,9 +51,24 @@ public:
   std::size_t errors() const;
 
 private:
+  bool quiet_;
   bool shown_ = true;
   std::vector<ovvrml::Diagnostic> reports_;
 };
+
+// A report and how many reports said the same (severity, code and
+// message), at the first one's place.
+struct RepeatedReport {
+  ovvrml::Diagnostic first;
+  std::size_t count = 1;
+};
+// The reports (with `quiet`, Coin's own messages left out), a message said
+// again and again given once with its count, in the order each was first
+// said.
+std::vector<RepeatedReport> problemsOf(const std::vector<ovvrml::Diagnostic>& reports, bool quiet);
+// "file:line: severity: message" (the file `file` where the report names
+// none), and " (N times)" for a repeated one.
+std::string problemText(const RepeatedReport& problem, const fs::path& file);
 
 // A line on standard error that shows how long a load has taken, for loads
 // of more than half a second, and only when standard error is a terminal.
@@ -85,9 +102,13 @@ public:
   // root, "" when none.
   std::string useRegistryFor(const fs::path& input);
 
+  // How much of a world a load gave.
+  enum class Loaded { whole, partly, failed };
   // Loads the world file into the database, keyword or VRML by its
-  // contents. false after a message on standard error.
-  bool loadWorld(const fs::path& file);
+  // contents. `failed` after a message on standard error. `partly` when the
+  // load went on without part of the world (a component, an Inline, ...:
+  // ovvrml::isContentLoss), which the reports say.
+  Loaded loadWorld(const fs::path& file);
 
   // "ovvrml: " and the message on standard error.
   static void error(std::string_view message);
@@ -97,7 +118,7 @@ public:
 private:
   GlobalOptions options_;
   OvComponentDB db_;
-  ProgramSink sink_;
+  ProgramSink sink_{options_.quiet};
   OvRegistry registry_;
 };
 

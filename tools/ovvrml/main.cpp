@@ -7,9 +7,11 @@
 
 #include "ovcp/OvPlatform.h"
 #include "ovvrml/version.h"
+#include "scene/LoadContext.h"
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   app.add_flag("--accept-behaviors", options.acceptBehaviors,
                "Accept every behavior module and callback (none are registered in this program)");
-  app.add_flag("-q,--quiet", options.quiet, "No progress line and no notes; problems are still reported");
+  app.add_flag("-q,--quiet", options.quiet, "No progress line, no notes and no messages of Coin's own; problems are still reported");
 
   CommandRun run;
   for (const AddCommand add : allCommands()) add(app, options, run);
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
   struct PlatformEnd {
     ~PlatformEnd() { OvPlatform::finish(); }
   } const platformEnd;
+  // With --quiet, Coin's own messages are not shown, in loads or after
+  // them (while drawing, say).
+  std::optional<ovvrml::LoadContext::QuietCoin> quietCoin;
+  if (options.quiet) quietCoin.emplace();
   try {
     return run ? run() : exitUsage;
   } catch (const std::exception& e) {
