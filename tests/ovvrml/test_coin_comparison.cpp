@@ -358,8 +358,8 @@ TEST_F(CoinComparison, EveryValidFileBuildsTheNodesCoinReads) {
     ASSERT_EQ(loader.read(input, &nodes, &routes), V2L_Loader::success) << loader.lastError();
     input.closeAll();
     // The textures the corpus names are not there: the reports say so.
-    CollectingSink reports;
-    FactoryContext context(&world, reports);
+    CollectingSink said;
+    FactoryContext context(&world, said);
     const Group ours = SceneBuilder::createScene(context, nodes, routes);
     loader.purge();
     ComponentFactory::init(&db, nullptr);

@@ -414,14 +414,16 @@ TEST_P(LoadLosses, SayWhatWasLostAndWhere) {
   }
   EXPECT_TRUE(noted) << "a note " << c.note << " saying why";
   const Loaded loaded{folder, db};
-  if (c.shapes >= 0) EXPECT_EQ(loaded.found(SoVRMLShape::getClassTypeId()).size(), std::size_t(c.shapes));
+  if (c.shapes >= 0) {
+    EXPECT_EQ(loaded.found(SoVRMLShape::getClassTypeId()).size(), std::size_t(c.shapes));
+  }
   if (c.check) c.check(loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadLosses, testing::Range<std::size_t>(0, cases().size()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
+                         [](const testing::TestParamInfo<std::size_t>& param) {
                            std::string name;
-                           for (const char* p = cases()[info.param].what; *p; ++p)
+                           for (const char* p = cases()[param.param].what; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
