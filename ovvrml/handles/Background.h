@@ -1,7 +1,5 @@
 #pragma once
 // The handle of the VRML node type Background, over SoVRMLBackground.
-// Only the colour and angle lists are converted; the six image URLs keep
-// their defaults.
 
 #include "handles/NodeHandle.h"
 
@@ -23,7 +21,7 @@ public:
       field("leftUrl", &SoVRMLBackground::leftUrl),
       field("topUrl", &SoVRMLBackground::topUrl),
       field("bottomUrl", &SoVRMLBackground::bottomUrl)};
-  static constexpr auto conversion = convertInOrder("groundColor", "skyColor", "groundAngle", "skyAngle");
+  static constexpr auto conversion = convertAll;
 
   using NodeHandle::operator=;
 

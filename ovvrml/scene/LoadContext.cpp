@@ -7,9 +7,10 @@
 #include <Inventor/errors/SoReadError.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <mutex>
-#include <regex>
+#include <string_view>
 #include <utility>
 
 namespace ovvrml {
@@ -32,7 +33,28 @@ Handler debugBefore;
 thread_local LoadContext* innermost = nullptr;
 thread_local int quietDepth = 0;
 
-// Coin's text, with the place it names ("line 3 in /x.wrl") taken out.
+// The place a Coin read error names: "Occurred at line   2 in /x.iv".
+void placeOf(std::string_view text, Diagnostic& d) {
+  const std::size_t at = text.find("Occurred at line");
+  if (at == std::string_view::npos) return;
+  std::string_view rest = text.substr(at + 16);
+  const auto skipBlanks = [&rest] {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  };
+  skipBlanks();
+  int line = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), line);
+  if (error != std::errc() || line <= 0) return;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  skipBlanks();
+  if (!rest.starts_with("in ")) return;
+  rest.remove_prefix(3);
+  skipBlanks();
+  d.line = line;
+  d.file = std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
+}
+
+// Coin's text, with the place it names taken out.
 Diagnostic diagnosticOf(const SoError& error) {
   Diagnostic d;
   d.channel = Channel::error;
@@ -44,12 +66,7 @@ Diagnostic diagnosticOf(const SoError& error) {
   if (error.isOfType(SoReadError::getClassTypeId())) {
     d.code = "coin.read";
     d.severity = Severity::error;
-    // "Occurred at line   2 in /x.iv"
-    static const std::regex place(R"(line\s+(\d+)\s+in\s+(\S+))");
-    if (std::smatch m; std::regex_search(text, m, place)) {
-      d.line = std::stoi(m[1].str());
-      d.file = m[2].str();
-    }
+    placeOf(text, d);
   } else {
     const auto severity = error.isOfType(SoDebugError::getClassTypeId())
                               ? static_cast<const SoDebugError&>(error).getSeverity()
@@ -58,6 +75,14 @@ Diagnostic diagnosticOf(const SoError& error) {
                  : severity == SoDebugError::INFO  ? Severity::note
                                                     : Severity::error;
     d.code = "coin.debug";
+  }
+  // An image that cannot be read leaves its texture out and the world
+  // drawn without it, as a VRML browser does: not a failed load.
+  if (d.message.find("SbImage::readFile") != std::string::npos ||
+      d.message.find("Image file could not be read") != std::string::npos ||
+      d.message.starts_with("Could not read texture file")) {
+    d.code = "coin.texture";
+    d.severity = Severity::warning;
   }
   return d;
 }

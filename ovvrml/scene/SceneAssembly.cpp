@@ -1,7 +1,8 @@
 // SceneBuilder::createScene: a parsed file's top-level nodes become one
-// scene group; the world's items (lights, proximity sensors, viewpoints,
-// fog, background colour, navigation paths, name and version, routes) go to
-// the component database instead.
+// scene group; the world's items (lights with what a classic light cannot
+// hold, proximity sensors, viewpoints, the first fog and background,
+// navigation paths, name and version, routes) go to the component database
+// instead.
 
 #include "scene/SceneBuilder.h"
 
@@ -11,6 +12,8 @@
 #include "ovcp/OvNavigationPath.h"
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
+#include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
 
@@ -31,6 +34,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace ovvrml {
 
@@ -51,8 +56,10 @@ RWCString defName(const V2L_Node& node) { return RWCString(node.name().view()); 
 
 // ---- lights
 
-// The fields a classic light takes from a VRML light; ambientIntensity,
-// radius and attenuation have no classic counterpart.
+// The fields a classic light takes from a VRML light. A spot light's
+// dropOffRate is the rate whose half-intensity angle is the beamWidth
+// (ovcp/OvVrmlLight.h); what a classic light cannot hold (ambientIntensity,
+// attenuation, radius, the beamWidth itself) is kept beside it.
 void convertLight(SoDirectionalLight& light, const SoVRMLDirectionalLight& vrml) {
   light.on = vrml.on;
   light.intensity = vrml.intensity;
@@ -73,23 +80,45 @@ void convertLight(SoSpotLight& light, const SoVRMLSpotLight& vrml) {
   light.color = vrml.color;
   light.direction = vrml.direction;
   light.location = vrml.location;
-  light.dropOffRate = vrml.beamWidth;
+  light.dropOffRate = ovDropOffRateForBeamWidth(vrml.beamWidth.getValue());
   light.cutOffAngle = vrml.cutOffAngle;
 }
 
+OvVrmlLightFields keptFields(const SoVRMLDirectionalLight& vrml) {
+  OvVrmlLightFields fields;
+  fields.ambientIntensity = vrml.ambientIntensity.getValue();
+  return fields;
+}
+
+template <class PointOrSpot>
+OvVrmlLightFields keptFields(const PointOrSpot& vrml) {
+  OvVrmlLightFields fields;
+  fields.ambientIntensity = vrml.ambientIntensity.getValue();
+  fields.attenuation = vrml.attenuation.getValue();
+  fields.radius = vrml.radius.getValue();
+  if constexpr (std::is_same_v<PointOrSpot, SoVRMLSpotLight>) fields.beamWidth = vrml.beamWidth.getValue();
+  return fields;
+}
+
+// A classic light and the VRML fields kept beside it.
+struct ConvertedLight {
+  Owned<SoLight> light;
+  OvVrmlLightFields fields;
+};
+
 template <class Classic, class Vrml>
-Owned<SoLight> classicLight(LoadContext& context, const V2L_Node& node) {
+ConvertedLight classicLight(LoadContext& context, const V2L_Node& node) {
   const Owned<Vrml> vrml = buildAs<Vrml>(context, node);
-  if (!vrml) return nullptr;
+  if (!vrml) return {};
   auto* light = new Classic;
   light->ref();
   convertLight(*light, *vrml);
-  return Owned<SoLight>(light);
+  return {Owned<SoLight>(light), keptFields(*vrml)};
 }
 
 struct LightType {
   std::string_view name;
-  Owned<SoLight> (*make)(LoadContext&, const V2L_Node&);
+  ConvertedLight (*make)(LoadContext&, const V2L_Node&);
 };
 
 constexpr std::array<LightType, 3> lightTypes{{
@@ -114,7 +143,8 @@ void applyFog(SoEnvironment& environment, const SoVRMLFog& fog) {
 }
 
 void addLight(LoadContext& context, const V2L_Node& node, const LightType& type, OvComponentDB& db) {
-  if (const Owned<SoLight> light = type.make(context, node)) db.addLight(defName(node), light.get());
+  if (const ConvertedLight light = type.make(context, node); light.light)
+    db.addLight(defName(node), light.light.get(), light.fields);
 }
 
 void setFog(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
@@ -142,10 +172,15 @@ void addViewpoint(LoadContext& context, const V2L_Node& node, OvComponentDB& db)
   db.addViewpoint(viewpoint.release());
 }
 
+// The world's colour is the first ground colour, else (a sky-only
+// Background, the common case) the first sky colour; a Background that
+// says more than one colour is kept whole beside it.
 void setBackground(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
   const Owned<SoVRMLBackground> built = buildAs<SoVRMLBackground>(context, node);
-  // A background without a ground colour leaves the world's colour alone.
-  if (built && built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
+  if (!built) return;
+  if (built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
+  else if (built->skyColor.getNum() > 0) db.setBackgroundColor(built->skyColor[0]);
+  if (!singleColourOf(*built)) db.setBackground(built.get());
 }
 
 void createNavigationPath(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
@@ -178,14 +213,15 @@ void setWorldInfo(V2L_Node& node, OvComponentDB& db) {
 struct WorldItem {
   std::string_view name;
   void (*add)(LoadContext&, const V2L_Node&, OvComponentDB&);
+  bool bindable;  // only the first one counts
 };
 
 constexpr std::array<WorldItem, 5> worldItems{{
-    {"ProximitySensor", addProximitySensor},
-    {"Viewpoint", addViewpoint},
-    {"Fog", setFog},
-    {"Background", setBackground},
-    {"OvNavigationPath", createNavigationPath},
+    {"ProximitySensor", addProximitySensor, false},
+    {"Viewpoint", addViewpoint, false},
+    {"Fog", setFog, true},
+    {"Background", setBackground, true},
+    {"OvNavigationPath", createNavigationPath, false},
 }};
 
 const WorldItem* worldItem(std::string_view name) {
@@ -220,6 +256,9 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
   OvComponentDB* db = context.database();
   Group scene;
   bool firstWorldInfo = true;
+  // The first Fog and the first Background are the bound ones; later ones
+  // are never seen.
+  std::array<bool, worldItems.size()> seen{};
   for (V2L_Node* node : nodes) {
     if (!node) continue;
     const std::string_view type = node->type().name().view();
@@ -228,7 +267,8 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
     if (const LightType* light = lightType(type)) {
       if (db) addLight(context, *node, *light, *db);
     } else if (const WorldItem* item = worldItem(type)) {
-      if (db) item->add(context, *node, *db);
+      const bool bound = std::exchange(seen[static_cast<std::size_t>(item - worldItems.data())], true);
+      if (db && !(item->bindable && bound)) item->add(context, *node, *db);
     } else if (type == "WorldInfo" && firstWorldInfo) {
       firstWorldInfo = false;
       if (db) setWorldInfo(*node, *db);
@@ -245,8 +285,8 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
   for (const V2L_Node* node : nodes) {
     if (!node) continue;
     if (const LightType* light = lightType(node->type().name().view())) {
-      if (const Owned<SoLight> classic = light->make(context, *node); classic && lights)
-        lights->addChild(classic.get());
+      if (const ConvertedLight classic = light->make(context, *node); classic.light && lights)
+        lights->addChild(classic.light.get());
     } else {
       addToScene(context, scene, *node);
     }

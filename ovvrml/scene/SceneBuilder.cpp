@@ -12,6 +12,7 @@
 #include "scene/internal/ProtoInstance.h"
 #include "scene/internal/SceneBuild.h"
 
+#include <Inventor/SbName.h>
 #include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLPlaneSensor.h>
 #include <Inventor/VRMLnodes/SoVRMLSphereSensor.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace ovvrml {
@@ -203,6 +205,19 @@ void SceneBuild::keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNo
   shared_[&parsed].push_back({instancesOf(scope), node});
 }
 
+namespace {
+// The built node carries its DEF name, so that the world's items that stay
+// in the scene (a Viewpoint inside a Transform, a light) can be found by
+// it. A name that Coin takes for no name of its own (it would rename it and
+// say so) is left off.
+void nameBuilt(SoNode& built, std::string_view name) {
+  if (name.empty() || !SbName::isBaseNameStartChar(name.front())) return;
+  for (char c : name.substr(1))
+    if (!SbName::isBaseNameChar(c)) return;
+  if (built.getName().getLength() == 0) built.setName(SbName(std::string(name).c_str()));
+}
+}  // namespace
+
 // A DEF'd node used again (USE) in the same PROTO scope within one build is
 // built once and shared, as VRML means it; building it anew for each use
 // would let a small file of USEs of USEs grow the build exponentially. A
@@ -232,7 +247,10 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
   if (!building_.insert(&node).second) return nullptr;
   SoNode* built = build(node, scope);
   building_.erase(&node);
-  if (built) keepShared(node, scope, built);
+  if (built) {
+    nameBuilt(*built, node.name().view());
+    keepShared(node, scope, built);
+  }
   return built;
 }
 

@@ -7,20 +7,18 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvRef.h"
+#include "ovcp/OvVrmlLight.h"
 #include "ovcp/ovofstream.h"
 #include "scene/SceneBuilder.h"
 #include "v2l/V2L_Loader.h"
 #include "vrmltext/OvVrmlStreamState.h"
 
-#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
-#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
-#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
-#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoGroup.h>
-#include <Inventor/nodes/SoPointLight.h>
-#include <Inventor/nodes/SoSpotLight.h>
+#include <Inventor/nodes/SoLight.h>
 
 #include <filesystem>
 #include <iostream>
@@ -54,40 +52,6 @@ OvRef<SoVRMLFog> fogOf(const SoEnvironment& environment) {
   }
   fog->color.setValue(environment.fogColor.getValue());
   return fog;
-}
-
-template <class Light>
-void copyCommon(Light& to, const SoLight& from) {
-  to.on.setValue(from.on.getValue());
-  to.intensity.setValue(from.intensity.getValue());
-  to.color.setValue(from.color.getValue());
-}
-
-// The VRML light of a database light; null for a class VRML97 has none of.
-OvRef<SoVRMLLight> vrmlLightOf(const SoLight& light) {
-  if (light.isOfType(SoDirectionalLight::getClassTypeId())) {
-    OvRef<SoVRMLDirectionalLight> vrml(new SoVRMLDirectionalLight);
-    copyCommon(*vrml, light);
-    vrml->direction.setValue(static_cast<const SoDirectionalLight&>(light).direction.getValue());
-    return OvRef<SoVRMLLight>(vrml.get());
-  }
-  if (light.isOfType(SoPointLight::getClassTypeId())) {
-    OvRef<SoVRMLPointLight> vrml(new SoVRMLPointLight);
-    copyCommon(*vrml, light);
-    vrml->location.setValue(static_cast<const SoPointLight&>(light).location.getValue());
-    return OvRef<SoVRMLLight>(vrml.get());
-  }
-  if (light.isOfType(SoSpotLight::getClassTypeId())) {
-    const auto& spot = static_cast<const SoSpotLight&>(light);
-    OvRef<SoVRMLSpotLight> vrml(new SoVRMLSpotLight);
-    copyCommon(*vrml, light);
-    vrml->location.setValue(spot.location.getValue());
-    vrml->direction.setValue(spot.direction.getValue());
-    vrml->beamWidth.setValue(spot.dropOffRate.getValue());
-    vrml->cutOffAngle.setValue(spot.cutOffAngle.getValue());
-    return OvRef<SoVRMLLight>(vrml.get());
-  }
-  return {};
 }
 
 // An event of a component instance (its type's exposed fields) or of a
@@ -212,14 +176,18 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
     static_cast<std::ostream&>(out) << *fog << "\n\n";
   }
 
-  out << "Background {" << ovcp::endl;
-  static_cast<std::ostream&>(out) << "\tgroundColor\t\t" << db.getBackgroundColor() << "\n";
-  static_cast<std::ostream&>(out) << "\tskyColor\t\t" << db.getBackgroundColor() << "\n";
-  out << "}" << ovcp::endl;
+  if (const SoVRMLBackground* background = db.getBackground()) {
+    static_cast<std::ostream&>(out) << *background << "\n";
+  } else {
+    out << "Background {" << ovcp::endl;
+    static_cast<std::ostream&>(out) << "\tgroundColor\t\t" << db.getBackgroundColor() << "\n";
+    static_cast<std::ostream&>(out) << "\tskyColor\t\t" << db.getBackgroundColor() << "\n";
+    out << "}" << ovcp::endl;
+  }
 
   OvLightIterator lights(db, 0);
   while (SoLight* light = lights++) {
-    const OvRef<SoVRMLLight> vrml = vrmlLightOf(*light);
+    const OvRef<SoVRMLLight> vrml = ovVrmlLightOf(*light, lights.getVrmlFields());
     if (!vrml) continue;
     // A light without a name is written without DEF: "DEF" needs a name.
     const std::string id = ovvrmltext::identifier(lights.getName().view());

@@ -3,17 +3,20 @@
 // writer.
 //
 // Loading hands the file to the VRML parser and SceneBuilder::createScene,
-// which registers the world's items (lights, viewpoints, proximity sensors,
-// fog, background colour, navigation paths, world name and version, routes,
-// and the components among Transforms' children) in the database; the scene
-// is hung under the database's component scene root.
+// which registers the world's items (lights with what the classic light
+// cannot hold, viewpoints, proximity sensors, the first fog, the first
+// background, navigation paths, world name and version, routes, and the
+// components among Transforms' children) in the database; the scene is
+// hung under the database's component scene root.
 //
 // saveWorld writes the toolset's own form, which loadWorldFile reads back
 // into an equal database as long as the component file of each component
 // type (saveComponent of OvVrmlComponentLoader) is beside it as Type.wrl:
 //
-//   header, WorldInfo, EXTERNPROTO per component type, Fog, Background,
-//   lights, viewpoints, proximity sensors, navigation paths, component
+//   header, WorldInfo, EXTERNPROTO per component type, Fog, Background
+//   (the kept one whole, else the colour), lights (every VRML97 field,
+//   inside VRML97's ranges: ovcp/OvVrmlLight.h), viewpoints, proximity
+//   sensors, navigation paths, component
 //   instances (DEF name Type { placement attributes behaviors rules
 //   subcomponents } inside a Transform), routes
 //

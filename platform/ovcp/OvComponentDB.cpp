@@ -3,6 +3,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
 
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLight.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -113,8 +114,25 @@ const OvPlacement* OvComponentDB::getComponentPlacement(const OvComponent* compo
 
 int OvComponentDB::addLight(const RWCString& name, SoLight* light) {
   if (!light) return 0;
-  lights_.push_back({name, OvRef<SoLight>(light)});
+  lights_.push_back({name, OvRef<SoLight>(light), std::nullopt});
   return 1;
+}
+
+int OvComponentDB::addLight(const RWCString& name, SoLight* light, const OvVrmlLightFields& vrml) {
+  if (!light) return 0;
+  lights_.push_back({name, OvRef<SoLight>(light), vrml});
+  return 1;
+}
+
+const OvVrmlLightFields* OvComponentDB::getLightVrmlFieldsAt(int i) const {
+  const LightEntry* e = itemAt(lights_, i);
+  return e && e->vrml ? &*e->vrml : nullptr;
+}
+
+const OvVrmlLightFields* OvComponentDB::getLightVrmlFields(const SoLight* light) const {
+  for (const LightEntry& e : lights_)
+    if (e.light.get() == light) return e.vrml ? &*e.vrml : nullptr;
+  return nullptr;
 }
 
 SoLight* OvComponentDB::getLightAt(int i) const {
@@ -205,6 +223,17 @@ const OvNavigationPath* OvComponentDB::getNavigationPath(const RWCString& name) 
   for (const OvNavigationPath& p : navigationPaths_)
     if (p.getName() == name) return &p;
   return nullptr;
+}
+
+void OvComponentDB::setBackgroundColor(const SbColor& color) {
+  if (color != backgroundColor_) background_.reset();
+  backgroundColor_ = color;
+  hasBackground_ = true;
+}
+
+void OvComponentDB::setBackground(SoVRMLBackground* background) {
+  background_.reset(background);
+  if (background) hasBackground_ = true;
 }
 
 void OvComponentDB::setWorldBounds(const SbVec3f& min, const SbVec3f& max) {
@@ -358,6 +387,9 @@ SoLight* OvLightIterator::operator++(int) {
 
 SoLight* OvLightIterator::getValue() const { return db_ ? db_->getLightAt(index_) : nullptr; }
 RWCString OvLightIterator::getName() const { return db_ ? db_->getLightNameAt(index_) : RWCString(); }
+const OvVrmlLightFields* OvLightIterator::getVrmlFields() const {
+  return db_ ? db_->getLightVrmlFieldsAt(index_) : nullptr;
+}
 
 OvNavigationPathIterator::OvNavigationPathIterator(const OvComponentDB* db) : db_(db) {}
 

@@ -3,11 +3,13 @@
 // writers read it back. It keeps, in the order given:
 //   - components, each with its active flag and its placement (the values
 //     of the transform given to addComponent, copied at the call);
-//   - lights by name (the database takes a reference) and lights attached
-//     to component parts;
+//   - lights by name (the database takes a reference), with what a VRML
+//     light said beyond the classic light, and lights attached to component
+//     parts;
 //   - external databases, routes, viewpoints and proximity sensors (the
 //     database takes the objects), navigation paths (copied);
-//   - the world's background colour, bounds, name and version, its one
+//   - the world's background colour (and the bound VRML Background when it
+//     says more than one colour), bounds, name and version, its one
 //     SoEnvironment and the group under which loaded scenes are hung.
 //
 // Behaviors: the application registers behavior modules (a module name and
@@ -25,6 +27,7 @@
 #include "ovcp/OvRef.h"
 #include "ovcp/OvRoute.h"
 #include "ovcp/OvViewpoint.h"
+#include "ovcp/OvVrmlLight.h"
 #include "rw/RWCString.h"
 #include "rw/RWTValSlist.h"
 
@@ -36,6 +39,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +49,7 @@ class SoEnvironment;
 class SoGroup;
 class SoLight;
 class SoTransform;
+class SoVRMLBackground;
 
 // The values of a placement transform, as the database keeps them.
 struct OvPlacement {
@@ -118,9 +123,15 @@ public:
 
   // Lights. The database takes a reference on the light. 0 for null.
   int addLight(const RWCString& name, SoLight* light);
+  // A light read from VRML, with the fields the classic light cannot hold.
+  int addLight(const RWCString& name, SoLight* light, const OvVrmlLightFields& vrml);
   int getNumLights() const { return static_cast<int>(lights_.size()); }
   SoLight* getLightAt(int i) const;
   const RWCString& getLightNameAt(int i) const;
+  // The VRML fields kept beside the light; null for a light that came
+  // without them (a keyword LIGHT record).
+  const OvVrmlLightFields* getLightVrmlFieldsAt(int i) const;
+  const OvVrmlLightFields* getLightVrmlFields(const SoLight* light) const;
   // The first light of that name, or null.
   SoLight* getLight(const RWCString& name) const;
 
@@ -156,10 +167,18 @@ public:
   // The first path of that name, or null.
   const OvNavigationPath* getNavigationPath(const RWCString& name) const;
 
-  // The world. The background colour starts black; the bounds are unset
-  // (getWorldBounds gives 0) until setWorldBounds.
-  void setBackgroundColor(const SbColor& color) { backgroundColor_ = color; }
+  // The world. The background colour starts black and unset; the bounds
+  // are unset (getWorldBounds gives 0) until setWorldBounds.
+  // A colour other than the current one replaces a VRML Background too.
+  void setBackgroundColor(const SbColor& color);
   const SbColor& getBackgroundColor() const { return backgroundColor_; }
+  // 1 once a background colour or a Background was set.
+  int hasBackground() const { return hasBackground_ ? 1 : 0; }
+  // The bound VRML Background, for what a single colour cannot say (sky
+  // and ground colours and angles, the six image urls); the database takes
+  // a reference (null removes it). Null when the world has none.
+  void setBackground(SoVRMLBackground* background);
+  SoVRMLBackground* getBackground() const { return background_.get(); }
   void setWorldBounds(const SbVec3f& min, const SbVec3f& max);
   int getWorldBounds(SbVec3f& min, SbVec3f& max) const;
   void setWorldName(const RWCString& name) { worldName_ = name; }
@@ -208,6 +227,7 @@ private:
   struct LightEntry {
     RWCString name;
     OvRef<SoLight> light;
+    std::optional<OvVrmlLightFields> vrml;
   };
   struct Module {
     std::map<RWCString, OvBehaviorCallback> callbacks;
@@ -226,6 +246,8 @@ private:
   std::vector<std::unique_ptr<OvProximitySensor>> proximitySensors_;
   std::vector<OvNavigationPath> navigationPaths_;
   SbColor backgroundColor_{0.0f, 0.0f, 0.0f};
+  bool hasBackground_ = false;
+  OvRef<SoVRMLBackground> background_;
   bool hasBounds_ = false;
   SbVec3f boundsMin_{0.0f, 0.0f, 0.0f};
   SbVec3f boundsMax_{0.0f, 0.0f, 0.0f};
@@ -276,6 +298,8 @@ public:
   SoLight* getValue() const;
   // The current light's name; empty before the first step.
   RWCString getName() const;
+  // The VRML fields kept beside the current light, or null.
+  const OvVrmlLightFields* getVrmlFields() const;
   void reset() { index_ = -1; }
 
 private:

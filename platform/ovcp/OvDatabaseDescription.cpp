@@ -2,9 +2,13 @@
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
+#include "ovcp/OvRef.h"
+#include "ovcp/OvVrmlLight.h"
 #include "ovcp/ovofstream.h"
 
 #include <Inventor/SbString.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLight.h>
@@ -195,6 +199,22 @@ std::string lightText(const SoLight& light) {
   return text;
 }
 
+// Node text on one line.
+template <class Node>
+std::string flat(const Node& node) {
+  std::ostringstream out;
+  out << node;
+  std::string text = out.str();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// What the light is as VRML97 sees it, from the fields kept beside it.
+std::string vrmlLightText(const SoLight& light, const OvVrmlLightFields* fields) {
+  const OvRef<SoVRMLLight> vrml = ovVrmlLightOf(light, fields);
+  return vrml ? " vrml " + flat(*vrml) : std::string();
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -243,6 +263,7 @@ std::string describeDatabase(const OvComponentDB& db, unsigned omit) {
   lines.add(0, "world name " + quoted(db.getWorldName().view()) + " version " +
                    quoted(db.getWorldVersion().view()));
   lines.add(0, "background " + vec(db.getBackgroundColor()));
+  if (const SoVRMLBackground* background = db.getBackground()) lines.add(1, flat(*background));
   SbVec3f min, max;
   if (!(omit & omitWorldBounds))
     lines.add(0, db.getWorldBounds(min, max) ? "bounds " + vec(min) + " " + vec(max)
@@ -268,7 +289,8 @@ std::string describeDatabase(const OvComponentDB& db, unsigned omit) {
     return db.getLightNameAt(a).str() < db.getLightNameAt(b).str();
   });
   for (int i : order)
-    lines.add(0, "light " + quoted(db.getLightNameAt(i).view()) + " " + lightText(*db.getLightAt(i)));
+    lines.add(0, "light " + quoted(db.getLightNameAt(i).view()) + " " + lightText(*db.getLightAt(i)) +
+                     vrmlLightText(*db.getLightAt(i), db.getLightVrmlFieldsAt(i)));
   if (!(omit & omitAttachedLights))
     for (int i = 0; i < db.getNumAttachedLights(); ++i) {
       const OvAttachedLight* a = db.getAttachedLightAt(i);

@@ -5,6 +5,7 @@
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/ovofstream.h"
 
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
@@ -123,6 +124,14 @@ private:
   std::string text_;
 };
 
+// "[ a, b ]": each value of a multi-value field as valueText gives it.
+template <class Field, class Text>
+std::string list(const Field& field, Text valueText) {
+  std::string text = "[";
+  for (int i = 0; i < field.getNum(); ++i) text.append(i ? ", " : " ").append(valueText(field[i]));
+  return text.append(" ]");
+}
+
 float radians(float degrees) {
   return static_cast<float>(static_cast<double>(degrees) * std::numbers::pi / 180.0);
 }
@@ -164,6 +173,26 @@ std::ostream& operator<<(std::ostream& out, const SoVRMLFog& fog) {
       .field("fogType", quoted(fog.fogType.getValue().getString()))
       .field("visibilityRange", fog.visibilityRange.getValue())
       .writeTo(out);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const SoVRMLBackground& background) {
+  const auto angle = [](float a) { return number(a); };
+  const auto colour = [](const SbColor& c) { return ovvrmltext::vec3f(c); };
+  const auto url = [](const SbString& u) { return quoted(u.getString()); };
+  NodeText text("Background");
+  // skyColor always: its default is black, not empty.
+  if (background.groundAngle.getNum() > 0) text.field("groundAngle", list(background.groundAngle, angle));
+  if (background.groundColor.getNum() > 0) text.field("groundColor", list(background.groundColor, colour));
+  if (background.skyAngle.getNum() > 0) text.field("skyAngle", list(background.skyAngle, angle));
+  text.field("skyColor", list(background.skyColor, colour));
+  const std::pair<std::string_view, const SoMFString*> urls[] = {
+      {"backUrl", &background.backUrl},   {"bottomUrl", &background.bottomUrl},
+      {"frontUrl", &background.frontUrl}, {"leftUrl", &background.leftUrl},
+      {"rightUrl", &background.rightUrl}, {"topUrl", &background.topUrl}};
+  for (const auto& [name, field] : urls)
+    if (field->getNum() > 0) text.field(name, list(*field, url));
+  text.writeTo(out);
   return out;
 }
 

@@ -39,6 +39,7 @@ class OvRoute;
 class OvViewpoint;
 class SbRotation;
 class SbVec3f;
+class SoVRMLBackground;
 class SoVRMLFog;
 class SoVRMLLight;
 
@@ -107,6 +108,7 @@ std::ostream& operator<<(std::ostream& out, const OvViewpoint& viewpoint);
 std::ostream& operator<<(std::ostream& out, const OvProximitySensor& sensor);
 std::ostream& operator<<(std::ostream& out, const OvRoute& route);
 std::ostream& operator<<(std::ostream& out, const SoVRMLFog& fog);
+std::ostream& operator<<(std::ostream& out, const SoVRMLBackground& background);
 std::ostream& operator<<(std::ostream& out, const SoVRMLLight& light);
 std::ostream& operator<<(std::ostream& out, const SbVec3f& vector);
 

@@ -55,9 +55,6 @@ std::string typeName(const SoNode& node) { return node.getTypeId().getName().get
 // children (and are dropped when there is none).
 constexpr std::array transformSensors{"VRMLCylinderSensor", "VRMLPlaneSensor", "VRMLSphereSensor",
                                       "VRMLTouchSensor", "VRMLVisibilitySensor"};
-// A Background's six image URLs are not converted: the toolset keeps only
-// its colours (its first ground colour is the world's background colour).
-constexpr std::array backgroundUrls{"frontUrl", "backUrl", "rightUrl", "leftUrl", "topUrl", "bottomUrl"};
 // Url fields hold each local file name whole, resolved against the file
 // that gave it (Coin keeps the name as written and looks it up later, from
 // the folders it searches then): the same name, from the file's folder.
@@ -226,7 +223,6 @@ private:
       // Events are state, not content (Coin binds the first Viewpoint,
       // NavigationInfo and Background while it reads).
       if (want->getFieldType() == SoField::EVENTIN_FIELD || want->getFieldType() == SoField::EVENTOUT_FIELD) continue;
-      if (type == "VRMLBackground" && listed(backgroundUrls, name)) continue;
       if (routed(*want)) continue;
       const SoField* have = ours.getField(data->getFieldName(i));
       const std::string at = path + "." + name;

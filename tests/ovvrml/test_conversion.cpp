@@ -68,7 +68,7 @@ TEST(Conversion, BoxWritesNothingToTheConsole) {
   EXPECT_TRUE(holds(other.size(), "2 2 2")) << "a Cone leaves a Box at its defaults";
 }
 
-TEST(Conversion, BackgroundTakesColoursAndAnglesButNotItsImages) {
+TEST(Conversion, BackgroundTakesColoursAnglesAndItsImages) {
   auto background = buildAs<SoVRMLBackground>(R"(Background {
       groundColor [ 0.1 0.2 0.3, 0.4 0.5 0.6 ] groundAngle 1.2
       skyColor [ 0 0 1, 0 1 1 ] skyAngle 0.8
@@ -78,8 +78,9 @@ TEST(Conversion, BackgroundTakesColoursAndAnglesButNotItsImages) {
   EXPECT_TRUE(holds(background->groundAngle, "1.2"));
   EXPECT_TRUE(holds(background->skyColor, "[0 0 1, 0 1 1]"));
   EXPECT_TRUE(holds(background->skyAngle, "0.8"));
-  EXPECT_EQ(background->frontUrl.getNum(), 0);
-  EXPECT_EQ(background->backUrl.getNum(), 0);
+  EXPECT_TRUE(holds(background->frontUrl, "\"front.png\""));
+  EXPECT_TRUE(holds(background->backUrl, "\"back.png\""));
+  EXPECT_EQ(background->topUrl.getNum(), 0);
 }
 
 TEST(Conversion, TimeFieldsKeepTheirFraction) {

@@ -175,3 +175,25 @@ TEST_F(LoadContexts, CoinsReadErrorsDuringALoadReachItsSink) {
 }
 
 }  // namespace
+
+// A texture whose image is missing is drawn without it, as VRML browsers
+// do: Coin's complaint arrives as a warning and the load succeeds.
+TEST_F(LoadContexts, AMissingTextureImageIsAWarningNotAFailedLoad) {
+  write("textured.wrl",
+        "#VRML V2.0 utf8\n"
+        "Shape { appearance Appearance { texture ImageTexture { url \"no-such-image.png\" } }\n"
+        "        geometry Box {} }\n");
+  OvVrmlWorldLoader worlds(&db, ".wrl");
+  CollectingSink reports;
+  worlds.setDiagnostics(reports);
+  int loaded = 0;
+  captureConsole([&] { loaded = worlds.loadWorldFile(RWCString(path("textured.wrl"))); });
+  EXPECT_EQ(loaded, 1);
+  ASSERT_FALSE(reports.reports().empty());
+  bool sawTexture = false;
+  for (const Diagnostic& d : reports.reports()) {
+    EXPECT_NE(d.severity, Severity::error) << d.code << ": " << d.message;
+    sawTexture = sawTexture || d.code == "coin.texture";
+  }
+  EXPECT_TRUE(sawTexture);
+}

@@ -7,6 +7,7 @@
 #include "ovcp/OvNavigationPath.h"
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
+#include "ovcp/OvVrmlLight.h"
 #include "scene/SceneBuilder.h"
 
 #include <Inventor/VRMLnodes/SoVRMLNodes.h>
@@ -75,8 +76,13 @@ TEST_F(RoomWorld, LightsBecomeClassicLights) {
   EXPECT_TRUE(holds(spot->on, "FALSE"));
   EXPECT_TRUE(holds(spot->location, "0 3 0"));
   EXPECT_TRUE(holds(spot->direction, "0 -1 0"));
-  EXPECT_TRUE(holds(spot->dropOffRate, "0.5")) << "taken from beamWidth";
+  EXPECT_FLOAT_EQ(spot->dropOffRate.getValue(), ovDropOffRateForBeamWidth(0.5f))
+      << "the rate whose half-intensity angle is the beamWidth, never the angle itself";
   EXPECT_TRUE(holds(spot->cutOffAngle, "0.7"));
+  // What the classic lights cannot hold is kept beside them.
+  ASSERT_NE(db.getLightVrmlFieldsAt(2), nullptr);
+  EXPECT_FLOAT_EQ(db.getLightVrmlFieldsAt(2)->beamWidth, 0.5f);
+  EXPECT_EQ(*db.getLightVrmlFieldsAt(1), OvVrmlLightFields{}) << "VRML97's defaults";
 }
 
 TEST_F(RoomWorld, ProximitySensorViewpointFogAndBackground) {
@@ -99,6 +105,8 @@ TEST_F(RoomWorld, ProximitySensorViewpointFogAndBackground) {
   EXPECT_TRUE(holds(environment.fogColor, "0.5 0.5 0.6"));
 
   EXPECT_EQ(db.getBackgroundColor(), SbColor(0.2f, 0.3f, 0.1f)) << "the first ground colour";
+  ASSERT_NE(db.getBackground(), nullptr) << "sky and ground differ: kept whole";
+  EXPECT_TRUE(holds(db.getBackground()->skyColor, "0 0 1"));
 }
 
 TEST_F(RoomWorld, NavigationPathKeepsTheTransformsOnly) {
@@ -157,12 +165,12 @@ TEST_F(SceneAssembly, FogTypeIsExponentialOnlyInCapitals) {
 }
 
 TEST_F(SceneAssembly, WorldItemsWithoutValuesLeaveTheDatabaseAlone) {
-  Parsed world("#VRML V2.0 utf8\nBackground { skyColor 0 0 1 }\nWorldInfo { }\n");
+  Parsed world("#VRML V2.0 utf8\nBackground { skyColor [ ] }\nWorldInfo { }\n");
   db.setBackgroundColor(SbColor(1, 1, 1));
   db.setWorldVersion("1");
   const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   EXPECT_EQ(scene.node()->getNumChildren(), 0);
-  EXPECT_EQ(db.getBackgroundColor(), SbColor(1, 1, 1)) << "no ground colour";
+  EXPECT_EQ(db.getBackgroundColor(), SbColor(1, 1, 1)) << "no colour at all";
   EXPECT_EQ(db.getWorldName(), "") << "the title's default";
   EXPECT_EQ(db.getWorldVersion(), "1") << "no info text";
 }

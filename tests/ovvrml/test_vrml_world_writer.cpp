@@ -3,6 +3,7 @@
 
 #include "VrmlFilesFixture.h"
 
+#include "ovcp/OvVrmlLight.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include <Inventor/nodes/SoDirectionalLight.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -341,6 +343,9 @@ TEST_F(WorldWriter, LightsBecomeVrmlLightsAndOthersAreLeftOut) {
   db.addLight("bulb", point);
   db.addLight("area", new AreaLight);
   db.addLight("", new SoDirectionalLight);
+  // The beam is where the rate halves the light: cos(b)^(128 * 0.25) = 1/2.
+  const float beam = ovBeamWidthForDropOffRate(0.25f);
+  EXPECT_NEAR(beam, std::acos(std::pow(0.5, 1.0 / 32.0)), 1e-6);
   for (const std::string& text : {toolset(), plain()}) {
     EXPECT_THAT(text, HasSubstr("DEF spot SpotLight {\n"
                                 "  ambientIntensity 0\n"
@@ -348,7 +353,7 @@ TEST_F(WorldWriter, LightsBecomeVrmlLightsAndOthersAreLeftOut) {
                                 "  intensity 0.5\n"
                                 "  on FALSE\n"
                                 "  attenuation 1 0 0\n"
-                                "  beamWidth 0.25\n"
+                                "  beamWidth " + ovvrmltext::number(beam) + "\n"
                                 "  cutOffAngle 0.5\n"
                                 "  direction 0 -1 0\n"
                                 "  location 0 3 0\n"

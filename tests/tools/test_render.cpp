@@ -6,6 +6,7 @@
 
 #include "render/Image.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,44 @@ TEST_P(RenderFailure, StatusAndMessageAndNoPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Program, RenderFailure, ::testing::ValuesIn(failureCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Viewpoints and lights below the top level are the world's too: info
+// counts and lists them, render takes such a viewpoint by its name.
+TEST_F(Program, ViewpointsAndLightsInsideTransforms) {
+  std::ofstream(work / "nested.wrl") << "#VRML V2.0 utf8\n"
+                                        "Shape { geometry Box { } }\n"
+                                        "Transform { translation 4 0 0 children [\n"
+                                        "  DEF side Viewpoint { position 0 0 12 }\n"
+                                        "  DEF lamp PointLight { location 0 1 0 radius 9 }\n"
+                                        "] }\n";
+  const Outcome info = run({"info", (work / "nested.wrl").string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_THAT(info.out, HasSubstr("  lights: 1\n"));
+  EXPECT_THAT(info.out, HasSubstr("  viewpoints: 1\n"));
+  EXPECT_THAT(info.out, HasSubstr("  - name: side\n    in: scene\n"));
+  EXPECT_THAT(info.out, HasSubstr("    position: 4 0 12\n"));
+  EXPECT_THAT(info.out, HasSubstr("  - name: lamp\n    type: point\n    in: scene\n"));
+  EXPECT_THAT(info.out, HasSubstr("    location: 4 1 0\n"));
+  EXPECT_THAT(info.out, HasSubstr("    radius: 9\n"));
+  EXPECT_THAT(info.out, HasSubstr("  background: none\n"));
+  const Outcome render = run({"render", (work / "nested.wrl").string(), "side.png", "--viewpoint", "side"});
+  EXPECT_EQ(render.status, 0) << render.err;
+  EXPECT_TRUE(fs::exists(work / "side.png"));
+}
+
+// What a VRML light and Background say beyond the database's classic
+// light and colour is shown too.
+TEST_F(Program, InfoShowsWhatVrmlLightsAndBackgroundsSay) {
+  std::ofstream(work / "sky.wrl") << "#VRML V2.0 utf8\n"
+                                     "Background { skyColor [ 0 0 1, 1 1 1 ] skyAngle 1.5 frontUrl \"front.png\" }\n"
+                                     "DEF spot SpotLight { beamWidth 0.3 radius 12 attenuation 0 1 0 }\n";
+  const Outcome info = run({"info", (work / "sky.wrl").string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_THAT(info.out, HasSubstr("  background:\n    color: 0 0 1\n    skyColor:\n      - 0 0 1\n      - 1 1 1\n"
+                                  "    skyAngle: 1.5\n"));
+  EXPECT_THAT(info.out, HasSubstr("    frontUrl: front.png\n"));
+  EXPECT_THAT(info.out, HasSubstr("    attenuation: 0 1 0\n    radius: 12\n    beamWidth: 0.3\n"));
+}
 
 }  // namespace
 }  // namespace tooltest

@@ -2,6 +2,18 @@
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
+#include "ovcp/OvRef.h"
+#include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
+
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
+#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/lists/SoPathList.h>
+#include <Inventor/nodes/SoGroup.h>
 
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
@@ -10,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -165,7 +178,66 @@ InfoNode component(const OvComponentDB& db, int i) {
   return node;
 }
 
-InfoNode light(const RWCString& name, const SoLight& l) {
+// What VRML97 says of a light beyond the classic fields (a light read from
+// VRML keeps them beside it).
+void addVrmlFields(InfoNode& node, const SoVRMLLight& vrml) {
+  node.add("ambientIntensity", InfoNode::number(vrml.ambientIntensity.getValue()));
+  const auto reach = [&](const auto& light) {
+    node.add("attenuation", vec(light.attenuation.getValue()));
+    node.add("radius", InfoNode::number(light.radius.getValue()));
+  };
+  if (vrml.isOfType(SoVRMLPointLight::getClassTypeId())) reach(static_cast<const SoVRMLPointLight&>(vrml));
+  if (vrml.isOfType(SoVRMLSpotLight::getClassTypeId())) {
+    const auto& spot = static_cast<const SoVRMLSpotLight&>(vrml);
+    reach(spot);
+    node.add("beamWidth", InfoNode::number(spot.beamWidth.getValue()));
+  }
+}
+
+// A light that stays in the scene (inside a Transform, a PROTO body, ...),
+// with its location and direction in world space.
+InfoNode sceneLight(const ovvrml::SceneLight& found) {
+  const SoVRMLLight& l = *found.light;
+  InfoNode node = InfoNode::object();
+  node.add("name", InfoNode::string(found.name));
+  const char* type = "other";
+  SbVec3f location, direction;
+  bool placed = false, aimed = false;
+  if (l.isOfType(SoVRMLDirectionalLight::getClassTypeId())) {
+    type = "directional";
+    direction = static_cast<const SoVRMLDirectionalLight&>(l).direction.getValue();
+    aimed = true;
+  } else if (l.isOfType(SoVRMLPointLight::getClassTypeId())) {
+    type = "point";
+    location = static_cast<const SoVRMLPointLight&>(l).location.getValue();
+    placed = true;
+  } else if (l.isOfType(SoVRMLSpotLight::getClassTypeId())) {
+    type = "spot";
+    const auto& spot = static_cast<const SoVRMLSpotLight&>(l);
+    location = spot.location.getValue();
+    direction = spot.direction.getValue();
+    placed = aimed = true;
+  }
+  node.add("type", InfoNode::string(type));
+  node.add("in", InfoNode::string("scene"));
+  node.add("on", InfoNode::truth(l.on.getValue() != FALSE));
+  node.add("intensity", InfoNode::number(l.intensity.getValue()));
+  node.add("color", vec(l.color.getValue()));
+  if (placed) {
+    found.toWorld.multVecMatrix(location, location);
+    node.add("location", vec(location));
+  }
+  if (aimed) {
+    found.toWorld.multDirMatrix(direction, direction);
+    node.add("direction", vec(direction));
+  }
+  if (l.isOfType(SoVRMLSpotLight::getClassTypeId()))
+    node.add("cutOffAngle", InfoNode::number(static_cast<const SoVRMLSpotLight&>(l).cutOffAngle.getValue()));
+  addVrmlFields(node, l);
+  return node;
+}
+
+InfoNode light(const RWCString& name, const SoLight& l, const OvVrmlLightFields* fields) {
   InfoNode node = InfoNode::object();
   node.add("name", text(name));
   const char* type = "other";
@@ -187,13 +259,53 @@ InfoNode light(const RWCString& name, const SoLight& l) {
     node.add("dropOffRate", InfoNode::number(spot.dropOffRate.getValue()));
     node.add("cutOffAngle", InfoNode::number(spot.cutOffAngle.getValue()));
   }
+  if (const OvRef<SoVRMLLight> vrml = fields ? ovVrmlLightOf(l, fields) : OvRef<SoVRMLLight>()) addVrmlFields(node, *vrml);
+  return node;
+}
+
+InfoNode colours(const SoMFColor& field) {
+  InfoNode list = InfoNode::array();
+  for (int i = 0; i < field.getNum(); ++i) list.push(vec(field[i]));
+  return list;
+}
+
+InfoNode angles(const SoMFFloat& field) {
+  InfoNode list = InfoNode::array();
+  for (int i = 0; i < field.getNum(); ++i) list.push(InfoNode::number(field[i]));
+  return list;
+}
+
+InfoNode urls(const SoMFString& field) {
+  InfoNode list = InfoNode::array();
+  for (int i = 0; i < field.getNum(); ++i) list.push(InfoNode::string(field[i].getString()));
+  return list;
+}
+
+// The world's background: its colour, and what a bound VRML Background
+// says beyond it; none when the world gave neither.
+InfoNode background(const OvComponentDB& db) {
+  if (!db.hasBackground()) return InfoNode();
+  const SoVRMLBackground* b = db.getBackground();
+  if (!b) return vec(db.getBackgroundColor());
+  InfoNode node = InfoNode::object();
+  node.add("color", vec(db.getBackgroundColor()));
+  node.add("skyColor", colours(b->skyColor));
+  node.add("skyAngle", angles(b->skyAngle));
+  node.add("groundColor", colours(b->groundColor));
+  node.add("groundAngle", angles(b->groundAngle));
+  node.add("backUrl", urls(b->backUrl));
+  node.add("bottomUrl", urls(b->bottomUrl));
+  node.add("frontUrl", urls(b->frontUrl));
+  node.add("leftUrl", urls(b->leftUrl));
+  node.add("rightUrl", urls(b->rightUrl));
+  node.add("topUrl", urls(b->topUrl));
   return node;
 }
 
 InfoNode environment(const OvComponentDB& db) {
   const SoEnvironment& env = *db.getEnvironment();
   InfoNode node = InfoNode::object();
-  node.add("background", vec(db.getBackgroundColor()));
+  node.add("background", background(db));
   static const char* const fogTypes[] = {"none", "haze", "fog", "smoke"};
   const int fogType = env.fogType.getValue();
   if (fogType > 0 && fogType < 4) {
@@ -218,9 +330,47 @@ InfoNode environment(const OvComponentDB& db) {
 
 std::string endpoint(const RWCString& node, const RWCString& event) { return node.str() + "." + event.str(); }
 
+InfoNode viewpoint(const OvViewpoint& v, bool inScene) {
+  InfoNode node = InfoNode::object();
+  node.add("name", text(v.getName()));
+  if (inScene) node.add("in", InfoNode::string("scene"));
+  node.add("description", text(v.getDescription()));
+  node.add("position", vec(v.getPosition()));
+  node.add("orientation", rotation(v.getOrientation()));
+  node.add("fieldOfViewDegrees", InfoNode::number(v.getFieldOfView()));
+  node.add("jump", InfoNode::truth(v.getJump() != 0));
+  return node;
+}
+
+// The world's scene with its components: where the lights and viewpoints
+// that the database does not hold are.
+// Each component once: a subcomponent is inside its parent, and a
+// component the loaded scene holds is inside the scene.
+OvRef<SoGroup> wholeScene(const OvComponentDB& db) {
+  OvRef<SoGroup> scene(new SoGroup);
+  scene->addChild(db.getComponentSceneRoot());
+  std::unordered_set<const SoNode*> inside;
+  SoSearchAction search;
+  search.setType(OvComponent::getClassTypeId());
+  search.setInterest(SoSearchAction::ALL);
+  search.setSearchingAll(TRUE);
+  search.apply(db.getComponentSceneRoot());
+  for (int i = 0; i < search.getPaths().getLength(); ++i) inside.insert(search.getPaths()[i]->getTail());
+  for (int i = 0; i < db.getNumComponents(); ++i)
+    if (const OvComponent* c = db.getComponentAt(i))
+      for (int k = 0; k < c->getNumItems(); ++k) inside.insert(c->getItem(k));
+  for (int i = 0; i < db.getNumComponents(); ++i)
+    if (OvComponent* c = db.getComponentAt(i); c && !inside.contains(c)) scene->addChild(c);
+  return scene;
+}
+
 }  // namespace
 
 InfoNode worldSummary(const OvComponentDB& db) {
+  const OvRef<SoGroup> scene = wholeScene(db);
+  const std::vector<ovvrml::SceneLight> sceneLights = ovvrml::lightsInScene(*scene);
+  const std::vector<ovvrml::SceneViewpoint> sceneViewpoints = ovvrml::viewpointsInScene(*scene);
+
   InfoNode info = InfoNode::object();
   InfoNode& world = info.add("world", InfoNode::object());
   world.add("name", text(db.getWorldName()));
@@ -228,9 +378,9 @@ InfoNode worldSummary(const OvComponentDB& db) {
 
   InfoNode& counts = info.add("counts", InfoNode::object());
   counts.add("components", InfoNode::number(db.getNumComponents()));
-  counts.add("lights", InfoNode::number(db.getNumLights()));
+  counts.add("lights", InfoNode::number(db.getNumLights() + static_cast<int>(sceneLights.size())));
   counts.add("attachedLights", InfoNode::number(db.getNumAttachedLights()));
-  counts.add("viewpoints", InfoNode::number(db.getNumViewpoints()));
+  counts.add("viewpoints", InfoNode::number(db.getNumViewpoints() + static_cast<int>(sceneViewpoints.size())));
   counts.add("proximitySensors", InfoNode::number(db.getNumProximitySensors()));
   counts.add("navigationPaths", InfoNode::number(db.getNumNavigationPaths()));
   counts.add("routes", InfoNode::number(db.getNumRoutes()));
@@ -242,7 +392,9 @@ InfoNode worldSummary(const OvComponentDB& db) {
   for (int i = 0; i < db.getNumComponents(); ++i) components.push(component(db, i));
 
   InfoNode& lights = info.add("lights", InfoNode::array());
-  for (int i = 0; i < db.getNumLights(); ++i) lights.push(light(db.getLightNameAt(i), *db.getLightAt(i)));
+  for (int i = 0; i < db.getNumLights(); ++i)
+    lights.push(light(db.getLightNameAt(i), *db.getLightAt(i), db.getLightVrmlFieldsAt(i)));
+  for (const ovvrml::SceneLight& found : sceneLights) lights.push(sceneLight(found));
 
   InfoNode& attached = info.add("attachedLights", InfoNode::array());
   for (int i = 0; i < db.getNumAttachedLights(); ++i) {
@@ -254,16 +406,8 @@ InfoNode worldSummary(const OvComponentDB& db) {
   }
 
   InfoNode& viewpoints = info.add("viewpoints", InfoNode::array());
-  for (int i = 0; i < db.getNumViewpoints(); ++i) {
-    const OvViewpoint* v = db.getViewpointAt(i);
-    InfoNode& node = viewpoints.push(InfoNode::object());
-    node.add("name", text(v->getName()));
-    node.add("description", text(v->getDescription()));
-    node.add("position", vec(v->getPosition()));
-    node.add("orientation", rotation(v->getOrientation()));
-    node.add("fieldOfViewDegrees", InfoNode::number(v->getFieldOfView()));
-    node.add("jump", InfoNode::truth(v->getJump() != 0));
-  }
+  for (int i = 0; i < db.getNumViewpoints(); ++i) viewpoints.push(viewpoint(*db.getViewpointAt(i), false));
+  for (const ovvrml::SceneViewpoint& found : sceneViewpoints) viewpoints.push(viewpoint(found.viewpoint, true));
 
   InfoNode& sensors = info.add("proximitySensors", InfoNode::array());
   for (int i = 0; i < db.getNumProximitySensors(); ++i) {

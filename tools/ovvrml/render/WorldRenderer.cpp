@@ -4,12 +4,16 @@
 #include "ovcp/OvRef.h"
 #include "ovcp/OvViewpoint.h"
 #include "export/WorldScene.h"
+#include "render/VrmlLighting.h"
+#include "scene/SceneWorldItems.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOffscreenRenderer.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
+#include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace ovvrml::render {
 
@@ -24,12 +29,24 @@ namespace {
 
 constexpr float defaultFieldOfView = std::numbers::pi_v<float> / 4.0f;  // VRML's 0.785398
 
-const OvViewpoint* findViewpoint(const OvComponentDB& db, const std::string& name) {
+// The database's viewpoints first (the world's top level), then those
+// the scene holds (inside Transforms, components, PROTO bodies), placed in
+// the world; by name, or the first of all.
+std::optional<OvViewpoint> findViewpoint(const OvComponentDB& db, SoNode& scene, const std::string& name) {
   for (int i = 0; i < db.getNumViewpoints(); ++i) {
     const OvViewpoint* viewpoint = db.getViewpointAt(i);
-    if (viewpoint && (name.empty() || viewpoint->getName().view() == name)) return viewpoint;
+    if (viewpoint && (name.empty() || viewpoint->getName().view() == name)) return *viewpoint;
   }
-  return nullptr;
+  for (const SceneViewpoint& found : viewpointsInScene(scene))
+    if (name.empty() || found.viewpoint.getName().view() == name) return found.viewpoint;
+  return std::nullopt;
+}
+
+// VRML97: the headlight is on unless the bound (first) NavigationInfo
+// says otherwise, whatever other lights the world has.
+bool headlightOn(SoNode& scene) {
+  const SoVRMLNavigationInfo* info = firstNavigationInfo(scene);
+  return !info || info->headlight.getValue() != FALSE;
 }
 
 // A VRML field of view is the smaller of the two angles; Coin's height
@@ -48,10 +65,14 @@ void fitClippingPlanes(SoPerspectiveCamera& camera, SoNode& scene, const SbViewp
   if (box.isEmpty()) return;
   const SbVec3f center = box.getCenter();
   const float radius = std::max((box.getMax() - box.getMin()).length() / 2.0f, 1e-3f);
-  const float distance = (camera.position.getValue() - center).length();
-  const float far = (distance + radius) * 1.01f;
+  // Near and far are depths along the view, not distances: a world off
+  // to the side is nearer in depth than in distance.
+  SbVec3f view;
+  camera.orientation.getValue().multVec(SbVec3f(0.0f, 0.0f, -1.0f), view);
+  const float depth = view.dot(center - camera.position.getValue());
+  const float far = std::max(depth + radius, 1e-3f) * 1.01f;
   camera.farDistance = far;
-  camera.nearDistance = std::max(distance - radius, far * 1e-4f);
+  camera.nearDistance = std::max((depth - radius) * 0.99f, far * 1e-4f);
 }
 
 void placeCamera(SoPerspectiveCamera& camera, const OvViewpoint* viewpoint, SoNode& scene,
@@ -70,15 +91,6 @@ void placeCamera(SoPerspectiveCamera& camera, const OvViewpoint* viewpoint, SoNo
   fitClippingPlanes(camera, scene, viewport);
 }
 
-// A light that shines along the view, from where the camera stands.
-SoDirectionalLight* headlight(const SoPerspectiveCamera& camera) {
-  auto* light = new SoDirectionalLight;
-  SbVec3f direction;
-  camera.orientation.getValue().multVec(SbVec3f(0.0f, 0.0f, -1.0f), direction);
-  light->direction = direction;
-  return light;
-}
-
 // Coin gives rows from the bottom up; a picture runs from the top down.
 Image imageOf(const unsigned char* buffer, int width, int height) {
   Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
@@ -89,34 +101,44 @@ Image imageOf(const unsigned char* buffer, int width, int height) {
   return image;
 }
 
-}  // namespace
+// How a graph is to be seen: what VRML97 binds and lights.
+struct Look {
+  std::optional<OvViewpoint> viewpoint;
+  bool headlight = true;
+  std::vector<DrawnLight> lights;
+  DrawnFog fog;
+  SbColor background{0.0f, 0.0f, 0.0f};
+  SoNode* backgroundNode = nullptr;  // drawn before everything
+};
 
-RenderedWorld renderWorld(const OvComponentDB& db, const RenderOptions& options) {
+std::string sizeError(const RenderOptions& options) {
+  if (options.width >= 1 && options.height >= 1 && options.width <= maxPictureSide && options.height <= maxPictureSide)
+    return {};
+  return "picture size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+         " is outside 1x1 to " + std::to_string(maxPictureSide) + "x" + std::to_string(maxPictureSide);
+}
+
+RenderedWorld draw(SoNode& contents, Look look, const RenderOptions& options) {
   RenderedWorld result;
-  if (options.width < 1 || options.height < 1 || options.width > maxPictureSide ||
-      options.height > maxPictureSide) {
-    result.error = "picture size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                   " is outside 1x1 to " + std::to_string(maxPictureSide) + "x" + std::to_string(maxPictureSide);
-    return result;
-  }
-  const OvViewpoint* viewpoint = findViewpoint(db, options.viewpoint);
-  if (!viewpoint && !options.viewpoint.empty()) {
-    result.error = "the world has no viewpoint named \"" + options.viewpoint + "\"";
-    return result;
-  }
-
-  const OvRef<SoSeparator> contents = buildWorldScene(db);
   const OvRef<SoSeparator> root(new SoSeparator);
   auto* camera = new SoPerspectiveCamera;
   root->addChild(camera);
   const SbViewportRegion viewport(static_cast<short>(options.width), static_cast<short>(options.height));
-  placeCamera(*camera, viewpoint, *contents, viewport);
-  if (!worldHasLights(db)) root->addChild(headlight(*camera));
-  root->addChild(contents.get());
+  placeCamera(*camera, look.viewpoint ? &*look.viewpoint : nullptr, contents, viewport);
+  if (look.backgroundNode && !options.background) root->addChild(look.backgroundNode);
+  root->addChild(&contents);
+
+  if (look.headlight) {
+    SbVec3f along;
+    camera->orientation.getValue().multVec(SbVec3f(0.0f, 0.0f, -1.0f), along);
+    look.lights.insert(look.lights.begin(), headlightAlong(along));
+  }
+  VrmlLighting lighting(viewport, std::move(look.lights), look.fog, camera->position.getValue());
 
   SoOffscreenRenderer renderer(viewport);
   renderer.setComponents(SoOffscreenRenderer::RGB);
-  renderer.setBackgroundColor(options.background.value_or(db.getBackgroundColor()));
+  renderer.setBackgroundColor(options.background.value_or(look.background));
+  renderer.setGLRenderAction(&lighting.action());
   const unsigned char* buffer = renderer.render(root.get()) ? renderer.getBuffer() : nullptr;
   if (!buffer) {
     result.error = "OpenGL could not draw the picture (no offscreen context)";
@@ -124,6 +146,59 @@ RenderedWorld renderWorld(const OvComponentDB& db, const RenderOptions& options)
   }
   result.image = imageOf(buffer, options.width, options.height);
   return result;
+}
+
+RenderedWorld noViewpoint(const std::string& name) {
+  RenderedWorld result;
+  result.error = "the world has no viewpoint named \"" + name + "\"";
+  return result;
+}
+
+}  // namespace
+
+RenderedWorld renderWorld(const OvComponentDB& db, const RenderOptions& options) {
+  if (std::string error = sizeError(options); !error.empty()) return {{}, std::move(error)};
+  const OvRef<SoSeparator> contents = buildWorldScene(db);
+  Look look;
+  look.viewpoint = findViewpoint(db, *contents, options.viewpoint);
+  if (!look.viewpoint && !options.viewpoint.empty()) return noViewpoint(options.viewpoint);
+  look.headlight = headlightOn(*contents);
+  look.lights = lightsOfWorld(*contents, &db);
+  look.fog = fogOf(*db.getEnvironment());
+  look.background = db.getBackgroundColor();
+  look.backgroundNode = db.getBackground();
+  return draw(*contents, std::move(look), options);
+}
+
+RenderedWorld renderGraph(SoNode& graph, const RenderOptions& options) {
+  if (std::string error = sizeError(options); !error.empty()) return {{}, std::move(error)};
+  Look look;
+  for (const SceneViewpoint& found : viewpointsInScene(graph)) {
+    if (!options.viewpoint.empty() && found.viewpoint.getName().view() != options.viewpoint) continue;
+    look.viewpoint = found.viewpoint;
+    break;
+  }
+  if (!look.viewpoint && !options.viewpoint.empty()) return noViewpoint(options.viewpoint);
+  look.headlight = headlightOn(graph);
+  look.lights = lightsOfWorld(graph, nullptr);
+  look.fog = fogOfGraph(graph);
+  // The bound Background as a world's: one colour is the picture's colour
+  // (Coin's Background node changes how the shapes after it are lit),
+  // more are drawn first; the others are not drawn.
+  if (!graph.isOfType(SoGroup::getClassTypeId())) return draw(graph, std::move(look), options);
+  const auto& group = static_cast<SoGroup&>(graph);
+  const OvRef<SoSeparator> shown(new SoSeparator);
+  OvRef<SoNode> bound;
+  for (int i = 0; i < group.getNumChildren(); ++i) {
+    SoNode* child = group.getChild(i);
+    if (!child->isOfType(SoVRMLBackground::getClassTypeId())) shown->addChild(child);
+    else if (!bound) bound.reset(child);
+  }
+  const std::optional<SbColor> colour =
+      bound ? singleColourOf(static_cast<const SoVRMLBackground&>(*bound)) : std::nullopt;
+  if (colour) look.background = *colour;
+  else look.backgroundNode = bound.get();
+  return draw(*shown, std::move(look), options);
 }
 
 void loadTexturesAtOnce() { SoVRMLImageTexture::setDelayFetchURL(FALSE); }

@@ -8,9 +8,11 @@
 //   if (shot.ok()) writePng("world.png", shot.image, error);
 //
 // The camera stands at the viewpoint asked for by name, else at the
-// world's first viewpoint; a world without viewpoints is seen whole, from
-// the front. A world without lights gets a headlight, as VRML browsers
-// give one.
+// world's first viewpoint (the database's, then those inside the scene);
+// a world without viewpoints is seen whole, from the front. Lights, fog
+// and background are drawn as VRML97 defines them (render/VrmlLighting.h),
+// with the headlight on unless the first NavigationInfo says
+// `headlight FALSE`.
 
 #include "render/Image.h"
 
@@ -20,6 +22,7 @@
 #include <string>
 
 class OvComponentDB;
+class SoNode;
 
 namespace ovvrml::render {
 
@@ -42,6 +45,12 @@ struct RenderedWorld {
 };
 
 RenderedWorld renderWorld(const OvComponentDB& db, const RenderOptions& options);
+
+// Any graph, drawn by the same rules from what it holds itself (its
+// viewpoints, NavigationInfo, lights, first Fog and Background): for
+// pictures of graphs that no database holds, such as Coin's own reading of
+// a file.
+RenderedWorld renderGraph(SoNode& graph, const RenderOptions& options);
 
 // Coin reads a VRML ImageTexture's file when the picture is first drawn,
 // too late for a single picture; after this call (process-wide) it reads

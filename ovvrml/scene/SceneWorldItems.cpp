@@ -1,0 +1,94 @@
+#include "scene/SceneWorldItems.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLLight.h>
+#include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
+#include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
+#include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/lists/SoPathList.h>
+
+#include <numbers>
+
+namespace ovvrml {
+
+namespace {
+
+// Every path to a node of the type, in traversal order. searchingAll also
+// looks into the children a Switch does not show.
+template <class Visit>
+void forEachPath(SoNode& root, SoType type, bool searchingAll, Visit visit) {
+  SoSearchAction search;
+  search.setType(type);
+  search.setInterest(SoSearchAction::ALL);
+  search.setSearchingAll(searchingAll ? TRUE : FALSE);
+  search.apply(&root);
+  const SoPathList& paths = search.getPaths();
+  for (int i = 0; i < paths.getLength(); ++i) visit(*paths[i]);
+}
+
+SbMatrix toWorld(SoPath& path) {
+  SoGetMatrixAction action{SbViewportRegion()};
+  action.apply(&path);
+  return action.getMatrix();
+}
+
+}  // namespace
+
+std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
+  std::vector<SceneViewpoint> found;
+  // A viewpoint can be bound wherever it is, shown or not.
+  forEachPath(root, SoVRMLViewpoint::getClassTypeId(), true, [&](SoPath& path) {
+    const auto& node = static_cast<const SoVRMLViewpoint&>(*path.getTail());
+    const SbMatrix space = toWorld(path);
+    SbVec3f translation, scale;
+    SbRotation rotation, scaleOrientation;
+    space.getTransform(translation, rotation, scale, scaleOrientation);
+    SbVec3f position;
+    space.multVecMatrix(node.position.getValue(), position);
+    OvViewpoint viewpoint(RWCString(node.getName().getString()), node.description.getValue().getString(),
+                          position, node.orientation.getValue() * rotation,
+                          node.fieldOfView.getValue() * 180.0f / std::numbers::pi_v<float>,
+                          node.jump.getValue() ? 1 : 0);
+    found.push_back({std::move(viewpoint)});
+  });
+  return found;
+}
+
+std::vector<SceneLight> lightsInScene(SoNode& root) {
+  std::vector<SceneLight> found;
+  // Only the lights that are drawn: not those of a Switch's hidden choices.
+  forEachPath(root, SoVRMLLight::getClassTypeId(), false, [&](SoPath& path) {
+    auto* light = static_cast<SoVRMLLight*>(path.getTail());
+    SoNode* parent = path.getLength() > 1 ? path.getNodeFromTail(1) : nullptr;
+    found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), toWorld(path), OvRef<SoNode>(parent)});
+  });
+  return found;
+}
+
+SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root) {
+  SoSearchAction search;
+  search.setType(SoVRMLNavigationInfo::getClassTypeId());
+  search.setInterest(SoSearchAction::FIRST);
+  search.apply(&root);
+  SoPath* path = search.getPath();
+  return path ? static_cast<SoVRMLNavigationInfo*>(path->getTail()) : nullptr;
+}
+
+std::optional<SbColor> singleColourOf(const SoVRMLBackground& background) {
+  for (const SoMFString* urls : {&background.backUrl, &background.bottomUrl, &background.frontUrl,
+                                 &background.leftUrl, &background.rightUrl, &background.topUrl})
+    if (urls->getNum() > 0) return std::nullopt;
+  if (background.skyAngle.getNum() > 0 || background.groundAngle.getNum() > 0) return std::nullopt;
+  std::optional<SbColor> colour;
+  for (const SoMFColor* colours : {&background.skyColor, &background.groundColor})
+    for (int i = 0; i < colours->getNum(); ++i) {
+      if (colour && (*colours)[i] != *colour) return std::nullopt;
+      colour = (*colours)[i];
+    }
+  return colour.value_or(SbColor(0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace ovvrml

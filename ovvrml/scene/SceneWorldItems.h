@@ -1,0 +1,57 @@
+#pragma once
+// World items that stay in a scene graph: the lights, viewpoints and
+// NavigationInfo nodes below a world's top level (inside a Transform, a
+// component's geometry, a PROTO body), which the database does not hold.
+// VRML97 gives them meaning wherever they are: a Viewpoint may be bound by
+// its name, point and spot lights shine on the whole world, a
+// DirectionalLight on its siblings and their descendants.
+//
+//   const OvRef<SoSeparator> world = buildWorldScene(db);
+//   for (const SceneViewpoint& v : viewpointsInScene(*world)) ...
+
+#include "ovcp/OvRef.h"
+#include "ovcp/OvViewpoint.h"
+
+#include <Inventor/SbColor.h>
+#include <Inventor/SbMatrix.h>
+
+#include <optional>
+
+#include <string>
+#include <vector>
+
+class SoNode;
+class SoVRMLBackground;
+class SoVRMLLight;
+class SoVRMLNavigationInfo;
+
+namespace ovvrml {
+
+struct SceneViewpoint {
+  // Named by the node's DEF name; position, orientation and field of view
+  // (degrees) in world space, as the camera takes them.
+  OvViewpoint viewpoint;
+};
+
+struct SceneLight {
+  std::string name;
+  OvRef<SoVRMLLight> light;
+  // The light's space in the world.
+  SbMatrix toWorld;
+  // The group whose children a DirectionalLight shines on (null at the
+  // root, where it shines on everything).
+  OvRef<SoNode> scope;
+};
+
+// In traversal order (the file's order), every instance of a shared node.
+std::vector<SceneViewpoint> viewpointsInScene(SoNode& root);
+std::vector<SceneLight> lightsInScene(SoNode& root);
+// The first NavigationInfo, which VRML97 binds; null when there is none.
+SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root);
+
+// The colour of a Background that draws one colour everywhere (no images,
+// no angles, its sky and ground colours all alike); black when it gives
+// no colour; nothing when it says more than one colour.
+std::optional<SbColor> singleColourOf(const SoVRMLBackground& background);
+
+}  // namespace ovvrml
