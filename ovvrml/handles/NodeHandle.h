@@ -18,7 +18,7 @@
 // change makes Coin read the file it names (Inline, textures, movies,
 // sounds): it is written without Coin hearing of it, so that Coin never
 // reads a file on its own (relative to the current folder, or a pipe that
-// would block); scene building resolves the urls and says what Coin reads.
+// would block); scene building resolves the urls and reads what they name.
 //
 // Handles share one NodeBody (the node with one Inventor reference) and
 // count the handles that point to it: copying shares it, destroying or

@@ -7,6 +7,8 @@
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Url.h"
 
+#include <Inventor/SbImage.h>
+#include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/nodes/SoNode.h>
 
@@ -32,7 +34,7 @@ struct UrlType {
   UrlUse use;
   std::span<const std::string_view> fields;
   std::string_view what;  // a media file, in reports
-  bool coinReads;         // Coin reads the first url when the field changes
+  bool image;             // an image the built node is given here
 };
 
 constexpr std::string_view urlField[] = {"url"};
@@ -41,8 +43,8 @@ constexpr std::string_view backgroundFields[] = {"frontUrl", "backUrl", "rightUr
 constexpr std::array urlTypes{
     UrlType{"Inline", UrlUse::inlined, urlField, "Inline file", false},
     UrlType{"ImageTexture", UrlUse::media, urlField, "texture file", true},
-    UrlType{"MovieTexture", UrlUse::media, urlField, "movie file", true},
-    UrlType{"AudioClip", UrlUse::media, urlField, "sound file", true},
+    UrlType{"MovieTexture", UrlUse::media, urlField, "movie file", false},
+    UrlType{"AudioClip", UrlUse::media, urlField, "sound file", false},
     UrlType{"Background", UrlUse::media, backgroundFields, "background image", false},
     UrlType{"Anchor", UrlUse::link, urlField, "", false},
     UrlType{"Script", UrlUse::link, urlField, "", false},
@@ -54,25 +56,20 @@ const UrlType* urlType(std::string_view name) {
 }
 
 struct Url {
-  std::string written;  // as the file wrote it
-  std::string text;     // what the built node holds
+  std::string written;  // as the file wrote it, and as the built node keeps it
   std::string file;     // the local file it names, absolute; empty when none
 };
 
 // The field's urls, each local one resolved against `holdingFile`. A url
-// that names its holding file itself ("#Viewpoint") stays as written.
+// that names its holding file itself ("#Viewpoint") names no other file.
 std::vector<Url> resolved(const SoMFString& field, std::string_view holdingFile) {
   std::vector<Url> urls;
   urls.reserve(static_cast<std::size_t>(field.getNum()));
   for (int i = 0; i < field.getNum(); ++i) {
     Url url;
     url.written = field[i].getString();
-    url.text = url.written;
     const V2L_Url parsed = V2L_Url::parse(url.written);
-    if (parsed.kind() == V2L_Url::localFile && !parsed.path().empty()) {
-      url.file = parsed.resolve(holdingFile);
-      url.text = parsed.fragment().empty() ? url.file : url.file + "#" + parsed.fragment();
-    }
+    if (parsed.kind() == V2L_Url::localFile && !parsed.path().empty()) url.file = parsed.resolve(holdingFile);
     urls.push_back(std::move(url));
   }
   return urls;
@@ -96,11 +93,6 @@ std::string resolveUrls(LoadContext& context, const V2L_Node& parsed, const V2L_
     if (!field || !field->isOfType(SoMFString::getClassTypeId())) continue;
     auto& strings = static_cast<SoMFString&>(*field);
     const std::vector<Url> urls = resolved(strings, parsed.valueFileName(name, scope).view());
-    {
-      const UnheardChanges unheard(strings);
-      for (std::size_t i = 0; i < urls.size(); ++i)
-        if (urls[i].text != urls[i].written) strings.set1Value(static_cast<int>(i), urls[i].text.c_str());
-    }
     const auto usable = std::find_if(urls.begin(), urls.end(),
                                      [](const Url& url) { return V2L_Url::isRegularFile(url.file); });
     if (type->use == UrlUse::inlined && usable != urls.end()) inlined = usable->file;
@@ -111,8 +103,16 @@ std::string resolveUrls(LoadContext& context, const V2L_Node& parsed, const V2L_
       context.report(context.at(lost ? Severity::error : Severity::warning, lost ? "inline.missing" : "media.missing",
                                 std::string(type->what) + " not found: " + listed(urls), parsed));
     }
-    // Coin reads the first url, and only a regular file may be read.
-    if (type->coinReads && usable == urls.begin() && !urls.empty()) strings.touch();
+    // The image of the first url that names a regular file, read from
+    // there (Coin would look the url up from the current folder).
+    if (type->image && usable != urls.end() && built.isOfType(SoVRMLImageTexture::getClassTypeId())) {
+      SbImage image;
+      if (image.readFile(SbString(usable->file.c_str())))
+        static_cast<SoVRMLImageTexture&>(built).setImage(image);
+      else
+        context.report(context.at(Severity::warning, "media.unreadable",
+                                  std::string(type->what) + " could not be read: \"" + usable->written + "\"", parsed));
+    }
   }
   return inlined;
 }

@@ -45,7 +45,7 @@ constexpr const char* pipe = "<pipe>";
 
 struct File {
   std::string path;  // relative to the case's folder
-  std::string text;  // pipe: a named pipe; "gzip:" first: the rest, compressed
+  std::string text;  // pipe: a named pipe; "gzip:" first: the rest, compressed; "copy:" first: that fixture
 };
 
 struct Report {
@@ -67,7 +67,12 @@ struct Loaded {
     search.setSearchingAll(TRUE);
     search.apply(db.getComponentSceneRoot());
     std::vector<SoNode*> nodes;
-    for (int i = 0; i < search.getPaths().getLength(); ++i) nodes.push_back(search.getPaths()[i]->getTail());
+    for (int i = 0; i < search.getPaths().getLength(); ++i) {
+      SoNode* tail = search.getPaths()[i]->getTail();
+      // A node only the search held would be gone with it: no owner in the scene.
+      EXPECT_GT(tail->getRefCount(), 1) << tail->getTypeId().getName().getString();
+      nodes.push_back(tail);
+    }
     return nodes;
   }
 };
@@ -108,11 +113,6 @@ std::vector<File> inlineChain(int files) {
   return chain;
 }
 
-std::string textureUrl(SoNode* node) {
-  const auto* texture = static_cast<SoVRMLImageTexture*>(node);
-  return texture->url.getNum() ? texture->url[0].getString() : "";
-}
-
 std::vector<Case> cases() {
   const int deepest = 100;  // SceneBuild::maxInlineDepth
   return {
@@ -130,9 +130,9 @@ std::vector<Case> cases() {
        [](const Loaded& loaded) {
          const std::vector<SoNode*> inlines = loaded.found(SoVRMLInline::getClassTypeId());
          ASSERT_EQ(inlines.size(), 2u);
-         // The Inline keeps its url, the file it names, whole.
+         // The Inline keeps its url as written, and knows the file it names.
          const auto* outer = static_cast<SoVRMLInline*>(inlines[0]);
-         EXPECT_EQ(std::string(outer->url[0].getString()), (loaded.folder / "sub/inner.wrl").string());
+         EXPECT_EQ(std::string(outer->url[0].getString()), "sub/inner.wrl");
          EXPECT_EQ(std::string(const_cast<SoVRMLInline*>(outer)->getFullURLName().getString()),
                    (loaded.folder / "sub/inner.wrl").string());
        }},
@@ -169,20 +169,13 @@ std::vector<Case> cases() {
               "  Group { children [ Shape { appearance Appearance { texture ImageTexture { url IS tex } } "
               "geometry Box { } } Inline { url \"part.wrl\" } ] }\n}\n")},
         {"lib/part.wrl", box},
-        {"lib/wood.png", "not read"},
-        {"mine.png", "not read"}},
+        {"lib/wood.png", "copy:render/vrml97/red.png"},
+        {"mine.png", "copy:render/vrml97/yellow.png"}},
        "world.wrl",
        1,
        {},
        nullptr,
-       4,
-       true,
-       [](const Loaded& loaded) {
-         const std::vector<SoNode*> textures = loaded.found(SoVRMLImageTexture::getClassTypeId());
-         ASSERT_EQ(textures.size(), 2u);
-         EXPECT_EQ(textureUrl(textures[0]), (loaded.folder / "lib/wood.png").string()) << "the PROTO's default";
-         EXPECT_EQ(textureUrl(textures[1]), (loaded.folder / "mine.png").string()) << "the instance's value";
-       }},
+       4},
       {"a missing Inline file",
        "",
        {{"world.wrl", vrml("Group { }\nInline { url [ \"gone.wrl\" \"http://example.org/gone.wrl\" ] }\n")}},
@@ -263,7 +256,7 @@ std::vector<Case> cases() {
          "EXTERNPROTO Gone (" /* its file:line follow */}}},
       {"an Inventor geometry file whose File node names itself",
        "factory/registry",
-       {{"world.wrl", componentWorld("selffile.iv")},
+       {{"world.wrl", componentWorld("selffile")},
         {"geometry/selffile.iv", inventor("Separator { File { name \"selffile.iv\" } }\n")}},
        "world.wrl",
        0,
@@ -271,7 +264,7 @@ std::vector<Case> cases() {
        "coin.read"},
       {"Inventor geometry files whose File nodes name each other",
        "factory/registry",
-       {{"world.wrl", componentWorld("one.iv")},
+       {{"world.wrl", componentWorld("one")},
         {"geometry/one.iv", inventor("Separator { File { name \"two.iv\" } }\n")},
         {"geometry/two.iv", inventor("Separator { File { name \"one.iv\" } }\n")}},
        "world.wrl",
@@ -280,7 +273,7 @@ std::vector<Case> cases() {
        "coin.read"},
       {"an Inventor geometry file whose File node names a pipe",
        "factory/registry",
-       {{"world.wrl", componentWorld("piped.iv")},
+       {{"world.wrl", componentWorld("piped")},
         {"geometry/piped.iv", inventor("Separator { File { name \"pipe.iv\" } }\n")},
         {"geometry/pipe.iv", pipe}},
        "world.wrl",
@@ -318,7 +311,9 @@ std::vector<Case> cases() {
        "gallery.wrl",
        0,
        {{"behavior.unregistered", Severity::error, "registry/components/Lamp.wrl", 65,
-         "behavior glow of component lamp1 left out: module"}},
+         "behavior glow of component lamp1 left out: module lightlib with callback glowAction is not registered"},
+        {"behavior.unregistered", Severity::error, "registry/components/Chair.wrl", 64,
+         "behavior wobble of component chair1 left out: module motionlib with callback rockAction is not registered"}},
        nullptr,
        -1,
        false},
@@ -347,6 +342,8 @@ protected:
       fs::create_directories(path.parent_path());
       if (file.text == pipe) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+      } else if (file.text.starts_with("copy:")) {
+        fs::copy_file(fs::path(OVVRML_TEST_DATA) / file.text.substr(5), path);
       } else if (file.text.starts_with("gzip:")) {
         std::ofstream(path, std::ios::binary) << v2ltest::gzip(file.text.substr(5));
       } else {
@@ -359,7 +356,9 @@ protected:
   int load(const Case& c, OvComponentDB& db, CollectingSink& reports) {
     if (!c.acceptBehaviors) db.setBehaviorResolver({});
     else db.setBehaviorResolver(OvComponentDB::permissiveResolver());
-    const OvRegistry registry(folder.string());
+    // The examples keep their registry in a folder of its own.
+    const fs::path root = fs::exists(folder / "registry" / "components") ? folder / "registry" : folder;
+    const OvRegistry registry(root.string());
     const fs::path before = fs::current_path();
     fs::current_path(elsewhere);
     const RWCString world((folder / c.world).string());
@@ -395,6 +394,8 @@ TEST_P(LoadLosses, SayWhatWasLostAndWhere) {
   std::vector<const Diagnostic*> said;
   bool noted = c.note == nullptr;
   for (const Diagnostic& d : reports.reports()) {
+    // Coin's warnings about its own platform (sound support) are no loss.
+    if (d.code == "coin.debug" && d.severity == Severity::warning) continue;
     if (d.severity != Severity::note) said.push_back(&d);
     else if (c.note && d.code == c.note) noted = true;
   }

@@ -2,14 +2,15 @@
 // The urls of built nodes, as their files mean them: each local file name
 // is relative to the file whose text gave it (the file holding the node;
 // in a PROTO body, the file of the instance an IS field answers from, or of
-// the declaration whose default it is), and the built node holds it
-// absolute, so that nothing depends on the current folder.
+// the declaration whose default it is), never to the current folder. The
+// built node keeps its urls as the file wrote them (writers and peers read
+// them so).
 //
 // Coin reads what some url fields name on its own the moment they change
-// (Inline files, textures, movies, sounds): conversion writes those
-// fields unheard (see handles/NodeHandle.h), and only here is Coin let read
-// a media file, when the url it reads (the first) names a regular file.
-// Inline files are never Coin's to read: scene building reads them.
+// (Inline files, textures, movies, sounds), from the current folder:
+// conversion writes those fields unheard (see handles/NodeHandle.h). An
+// ImageTexture is given the image of its first url that names a regular
+// file here; Inline files are read by scene building.
 
 #include "scene/LoadContext.h"
 #include "v2l/V2L_Scope.h"
