@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <string_view>
 
 class V2L_Node;
 struct V2L_TypeInfo;
@@ -42,6 +43,12 @@ public:
   // types.
   const Std_CString& fileName() const;
   std::uint32_t line() const;
+  // True when the type declares a field or exposedField of that name (an
+  // X3D name some files use for it included).
+  bool declaresField(std::string_view name) const;
+
+  // One of VRML97's 54 node types by name; null for any other name.
+  static const V2L_NodeType* standard(std::string_view name);
 
 private:
   friend class V2L_Tree;

@@ -30,6 +30,7 @@ Document& Session::readMain() {
   doc->text = input_.contents();
   doc->source = arena_.make<V2L_Source>(doc->path, &arena_);
   doc->releaseBefore = [this](std::size_t offset) { input_.releaseBefore(offset); };
+  doc->keepDeclarations = keepDeclarations_;
   Document& main = *doc;
   byKey_.emplace(fileKey(doc->path), doc.get());
   docs_.push_back(std::move(doc));
@@ -139,6 +140,7 @@ void Session::adopt(Document& doc, ExternProto& ext, const V2L_NodeType& proto, 
       V2L_Tree::value(d->value) = p->value.value();
       d->source = p->source;
     }
+    d->url = d->url || p->url;
   }
   Std_List<V2L_Node*>& body = V2L_Tree::body(*ext.type);
   for (V2L_Node* n : proto.nodes()) body.append(n);

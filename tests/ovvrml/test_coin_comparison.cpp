@@ -8,16 +8,13 @@
 #include "handles/internal/Owned.h"
 #include "scene/SceneBuilder.h"
 #include "v2l/V2L_Loader.h"
-#include "v2l/V2L_Url.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoMFNode.h>
-#include <Inventor/fields/SoMFString.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/lists/SoFieldList.h>
 #include <Inventor/misc/SoProto.h>
@@ -50,30 +47,6 @@ std::string typeName(const SoNode& node) { return node.getTypeId().getName().get
 
 // Differences that are right, each with its reason.
 //
-// The drag, touch and visibility sensors among a Transform's children are
-// not in the graph: they become the sensor of a component among the same
-// children (and are dropped when there is none).
-constexpr std::array transformSensors{"VRMLCylinderSensor", "VRMLPlaneSensor", "VRMLSphereSensor",
-                                      "VRMLTouchSensor", "VRMLVisibilitySensor"};
-// Url fields hold each local file name whole, resolved against the file
-// that gave it (Coin keeps the name as written and looks it up later, from
-// the folders it searches then): the same name, from the file's folder.
-bool isUrlField(std::string_view name) { return name == "url" || name.ends_with("Url"); }
-bool sameUrls(const SoMFString& ours, const SoMFString& coin, const fs::path& file) {
-  if (ours.getNum() != coin.getNum()) return false;
-  for (int i = 0; i < ours.getNum(); ++i) {
-    const std::string have = ours[i].getString();
-    const std::string want = coin[i].getString();
-    if (have == want) continue;
-    const V2L_Url url = V2L_Url::parse(want);
-    if (url.kind() != V2L_Url::localFile || !fs::path(have).is_absolute()) return false;
-    // A name given in another file (an EXTERNPROTO's) is resolved there.
-    const std::string resolved = url.resolve(file.string());
-    const std::string whole = url.fragment().empty() ? resolved : resolved + "#" + url.fragment();
-    if (have != whole && fs::path(have).filename() != fs::path(want).filename()) return false;
-  }
-  return true;
-}
 // Fields the file does not give hold the VRML97 defaults; Coin's own
 // defaults differ for these (VRML97 writes pi/4 and pi/2 to six places).
 struct Default {
@@ -147,7 +120,6 @@ void instancesOf(const SoNode* node, std::vector<const SoFieldContainer*>& out) 
 
 class Comparison {
 public:
-  explicit Comparison(fs::path file) : file_(std::move(file)) {}
   std::vector<std::string> differences;
 
   void nodes(const SoNode* ours, const SoNode* theirs, const std::string& path) {
@@ -173,11 +145,6 @@ public:
     }
     path_.push_back(theirs);
     fields(*ours, *theirs, path + "/" + typeName(*ours));
-    // An Inline holds what its file gives: the nodes of both readers.
-    if (ours->isOfType(SoVRMLInline::getClassTypeId())) {
-      lists(inlined(*static_cast<const SoVRMLInline*>(ours)), inlined(*static_cast<const SoVRMLInline*>(theirs)),
-            path + "/" + typeName(*ours) + ".content");
-    }
     path_.pop_back();
   }
 
@@ -228,47 +195,27 @@ private:
       const std::string at = path + "." + name;
       if (!have) {
         note(at, "no field", "a field");
-      } else if (isUrlField(name) && want->isOfType(SoMFString::getClassTypeId())) {
-        if (!sameUrls(*static_cast<const SoMFString*>(have), *static_cast<const SoMFString*>(want), file_))
-          note(at, text(*have), text(*want));
       } else if (want->isOfType(SoSFNode::getClassTypeId())) {
         nodes(static_cast<const SoSFNode*>(have)->getValue(), static_cast<const SoSFNode*>(want)->getValue(), at);
       } else if (want->isOfType(SoMFNode::getClassTypeId())) {
-        lists(children(*static_cast<const SoMFNode*>(have), false),
-              children(*static_cast<const SoMFNode*>(want), type == "VRMLTransform" && name == "children"), at);
+        lists(children(*static_cast<const SoMFNode*>(have)), children(*static_cast<const SoMFNode*>(want)), at);
       } else if (!have->isSame(*want) && text(*have) != text(*want) && !isVrmlDefault(type, name, *have, *want)) {
         note(at, text(*have), text(*want));
       }
     }
   }
 
-  // The top-level nodes of an Inline's file (PROTO declarations left out).
-  static std::vector<const SoNode*> inlined(const SoVRMLInline& node) {
-    std::vector<const SoNode*> list;
-    const SoNode* content = node.getChildData();
-    if (!content || !content->isOfType(SoGroup::getClassTypeId())) return list;
-    const auto& group = *static_cast<const SoGroup*>(content);
-    for (int i = 0; i < group.getNumChildren(); ++i) {
-      const SoNode* child = expanded(group.getChild(i));
-      if (child && child->isOfType(SoProto::getClassTypeId())) continue;
-      list.push_back(group.getChild(i));
-    }
-    return list;
-  }
-
-  std::vector<const SoNode*> children(const SoMFNode& field, bool withoutSensors) const {
+  std::vector<const SoNode*> children(const SoMFNode& field) const {
     std::vector<const SoNode*> list;
     for (int i = 0; i < field.getNum(); ++i) {
       const SoNode* node = expanded(field[i]);
       if (node && node->isOfType(SoProto::getClassTypeId())) continue;  // a PROTO declaration
-      if (withoutSensors && node && listed(transformSensors, typeName(*node))) continue;
       if (onPath(node)) continue;  // see nodes()
       list.push_back(field[i]);
     }
     return list;
   }
 
-  fs::path file_;  // the file compared
   std::set<std::pair<const SoNode*, const SoNode*>> seen_;
   std::vector<const SoNode*> path_;  // Coin's nodes being compared, outermost first
   std::vector<const SoFieldContainer*> instances_;  // Coin's PROTO instances around them
@@ -353,16 +300,15 @@ TEST_F(CoinComparison, EveryValidFileBuildsTheNodesCoinReads) {
     ASSERT_NE(input.open(file.path.string().c_str()), 0);
     ASSERT_EQ(loader.read(input, &nodes, &routes), V2L_Loader::success) << loader.lastError();
     input.closeAll();
-    // The textures the corpus names are not there: the reports say so.
-    CollectingSink said;
-    FactoryContext context(&world, said);
-    const Group ours = SceneBuilder::createScene(context, nodes, routes);
+    const Quiet<SoDebugError> debug;  // our Inline nodes load their files through Coin too
+    const Quiet<SoReadError> read;
+    const Group ours = SceneBuilder::createScene(nodes, routes, &world);
     loader.purge();
     ComponentFactory::init(&db, nullptr);
 
     std::vector<const SoNode*> built;
     for (int i = 0; i < ours.node()->getNumChildren(); ++i) built.push_back(ours.node()->getChild(i));
-    Comparison comparison(file.path);
+    Comparison comparison;
     comparison.lists(built, sceneNodes(*theirs), "");
     std::string report;
     for (std::size_t i = 0; i < comparison.differences.size() && i < 10; ++i) report += comparison.differences[i] + "\n";

@@ -23,6 +23,10 @@ namespace detail {
 // type (component, part or behavior PROTOs). Those go to the factory.
 bool isOrdinaryProto(const V2L_NodeType& type);
 
+// True for a PROTO of the toolset's: its name is a toolset type ("Ov" and
+// a capital) or a node of its body is of one.
+bool isToolsetProto(const V2L_NodeType& type);
+
 // True when `instance` is of an EXTERNPROTO type that resolved to none of
 // its urls (it has no body: nothing can be built of it). The first such
 // instance of each type in a load is reported ("vrml.externproto-missing",
