@@ -66,15 +66,25 @@ constexpr Entry handle() {
           }};
 }
 
+// A type with url fields: they are resolved once the node is built.
+template <class Handle>
+constexpr Entry handleWithUrls() {
+  return {Handle::typeName, [](SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+            SoNode* made = SceneBuilder::createHandleNode(Handle(), node, scope, build);
+            build.finishUrls(node, scope, *made);
+            return made;
+          }};
+}
+
 // The node types that createNode builds itself. Every other type name
 // (other standard types, PROTO instances) goes to the component factory.
 constexpr std::array dispatch{
     Entry{"OvComponent", makeComponent},
     Entry{"OvPart", makePart},
-    handle<Anchor>(),
+    handleWithUrls<Anchor>(),
     handle<Appearance>(),
-    handle<AudioClip>(),
-    handle<Background>(),
+    handleWithUrls<AudioClip>(),
+    handleWithUrls<Background>(),
     handle<Billboard>(),
     handle<Box>(),
     handle<Collision>(),
@@ -91,13 +101,13 @@ constexpr std::array dispatch{
     handle<Fog>(),
     handle<FontStyle>(),
     handle<Group>(),
-    handle<ImageTexture>(),
+    handleWithUrls<ImageTexture>(),
     handle<IndexedFaceSet>(),
     handle<IndexedLineSet>(),
-    handle<Inline>(),
+    handleWithUrls<Inline>(),
     handle<LOD>(),
     handle<Material>(),
-    handle<MovieTexture>(),
+    handleWithUrls<MovieTexture>(),
     handle<NavigationInfo>(),
     handle<Normal>(),
     handle<NormalInterpolator>(),
@@ -109,7 +119,7 @@ constexpr std::array dispatch{
     handle<PositionInterpolator>(),
     handle<ProximitySensor>(),
     handle<ScalarInterpolator>(),
-    handle<Script>(),
+    handleWithUrls<Script>(),
     handle<Shape>(),
     handle<Sound>(),
     handle<Sphere>(),
@@ -336,6 +346,7 @@ SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(*this, node, scope);
+  if (unresolvedExternProto(context_, node)) return nullptr;
   if (isOrdinaryProto(node.type())) return buildInstance(node, scope);
   return makeComponent(*this, node, scope);
 }

@@ -110,7 +110,7 @@ bool checkBehaviors(Session& session, const fs::path& file) {
   return ok;
 }
 
-bool checkVrmlWorld(Session& session, const Input& input) { return session.loadVrml(input); }
+bool checkVrmlWorld(Session& session, const Input& input) { return session.loadVrml(input) == Session::Loaded::whole; }
 
 bool checkKeywordWorld(Session& session, const fs::path& file) {
   OvWorldLoader loader(&session.db(), ".wld");

@@ -62,7 +62,8 @@ std::optional<ovvrml::ExportFormat> exportFormatOf(const fs::path& out) {
 int exportWorld(Session& session, const Input& in, const fs::path& out, ovvrml::ExportFormat format) {
   // The exports embed the images of ImageTexture nodes as Coin read them.
   ovvrml::render::loadTexturesAtOnce();
-  if (!session.loadWorld(in)) return exitFailure;
+  const Session::Loaded loaded = session.loadWorld(in);
+  if (loaded == Session::Loaded::failed) return exitFailure;
   std::error_code error;
   if (!out.parent_path().empty()) fs::create_directories(out.parent_path(), error);
   if (error) {
@@ -70,7 +71,9 @@ int exportWorld(Session& session, const Input& in, const fs::path& out, ovvrml::
     return exitFailure;
   }
   // Its own failure the library reports through the sink.
-  return ovvrml::exportWorld(session.db(), out, format, session.sink()).ok() ? exitSuccess : exitFailure;
+  if (!ovvrml::exportWorld(session.db(), out, format, session.sink()).ok()) return exitFailure;
+  // What a partial load holds is written; the status says it is not all.
+  return loaded == Session::Loaded::whole ? exitSuccess : exitFailure;
 }
 
 // The first component of each type in the database, by file name.
@@ -84,7 +87,8 @@ std::map<std::string, const OvComponent*> componentTypes(const OvComponentDB& db
 }
 
 int convert(Session& session, const Input& in, const fs::path& out, Flavor flavor) {
-  if (!session.loadWorld(in)) return exitFailure;
+  const Session::Loaded loaded = session.loadWorld(in);
+  if (loaded == Session::Loaded::failed) return exitFailure;
   std::error_code error;
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
   fs::create_directories(folder, error);
@@ -126,7 +130,8 @@ int convert(Session& session, const Input& in, const fs::path& out, Flavor flavo
     Session::error(shown(files.failure().file) + ": " + files.failure().reason);
     return exitFailure;
   }
-  return exitSuccess;
+  // What a partial load holds is written; the status says it is not all.
+  return loaded == Session::Loaded::whole ? exitSuccess : exitFailure;
 }
 
 // A folder of its own under the temporary folder, removed with everything

@@ -44,8 +44,8 @@ std::optional<InfoNode> describe(const GlobalOptions& options, const Input& inpu
     file = fileSummary(parser, nodes, input.located().parent_path());
   };
   if (kind == FileKind::keywordWorld) {
-    if (!session.loadWorld(input)) return std::nullopt;
-  } else if (!session.loadVrml(input, parsed)) {
+    if (session.loadWorld(input) == Session::Loaded::failed) return std::nullopt;
+  } else if (session.loadVrml(input, parsed) == Session::Loaded::failed) {
     Session::error(input.shown + ": could not be loaded");
     return std::nullopt;
   }

@@ -76,7 +76,8 @@ void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& r
       // Textures must be read as the world is built, not when first drawn.
       ovvrml::render::loadTexturesAtOnce();
       Session session(options);
-      if (!session.loadWorld(inputFor(args->world))) return int(exitFailure);
+      // What a partial load holds is drawn; its reports say what is not.
+      if (session.loadWorld(inputFor(args->world)) == Session::Loaded::failed) return int(exitFailure);
       const ovvrml::render::EglOffscreen egl;
       if (!egl.ready()) {
         Session::error("cannot draw without OpenGL: " + egl.error());

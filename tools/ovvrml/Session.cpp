@@ -2,6 +2,7 @@
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
+#include "scene/LoadContext.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Loader.h"
@@ -253,16 +254,18 @@ FileKind Session::prepare(const Input& input) {
   return kind;
 }
 
-bool Session::loadWorld(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
+Session::Loaded Session::loadWorld(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
   const FileKind kind = prepare(input);
-  if (kind == FileKind::missing) return false;
+  if (kind == FileKind::missing) return Loaded::failed;
   if (kind != FileKind::vrmlWorld && kind != FileKind::keywordWorld) {
     error(input.shown + ": not a world but a " + std::string(fileKindName(kind)));
-    return false;
+    return Loaded::failed;
   }
+  const std::size_t before = sink_.reports().size();
   int loaded = 0;
+  Loaded vrml = Loaded::failed;
   if (kind == FileKind::vrmlWorld) {
-    loaded = loadVrml(input, parsed);
+    vrml = loadVrml(input, parsed);
   } else {
     const ProgressLine progress(input.path, !options_.quiet);
     OvWorldLoader loader(&db_, ".wld");
@@ -275,8 +278,23 @@ bool Session::loadWorld(const Input& input, const OvVrmlWorldLoader::ParsedWorld
       db_.setWorldVersion(version);
     }
   }
-  if (!loaded) error(input.shown + ": the world could not be loaded");
-  return loaded != 0;
+  const Loaded result = kind == FileKind::vrmlWorld ? vrml : outcome(before, loaded != 0);
+  if (result == Loaded::failed) error(input.shown + ": the world could not be loaded");
+  return result;
+}
+
+Session::Loaded Session::outcome(std::size_t before, bool loaded) const {
+  // A load that lost part of the world has built the rest (the loader
+  // answers failure, since the world is not whole); any other error means
+  // the load failed.
+  bool lost = false;
+  bool failed = false;
+  for (std::size_t i = before; i < sink_.reports().size(); ++i) {
+    const ovvrml::Diagnostic& d = sink_.reports()[i];
+    if (d.severity == ovvrml::Severity::error) (ovvrml::isContentLoss(d) ? lost : failed) = true;
+  }
+  if (failed || (!loaded && !lost)) return Loaded::failed;
+  return lost ? Loaded::partly : Loaded::whole;
 }
 
 namespace {
@@ -299,7 +317,8 @@ private:
 
 }  // namespace
 
-bool Session::loadVrml(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
+Session::Loaded Session::loadVrml(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
+  const std::size_t before = sink_.reports().size();
   int loaded = 0;
   {
     const InlineFolder inlines(input.located());
@@ -310,7 +329,7 @@ bool Session::loadVrml(const Input& input, const OvVrmlWorldLoader::ParsedWorld&
     V2L_Input vrml;
     loaded = openVrml(vrml, input) ? loader.loadWorld(vrml, parsed) : 0;
   }
-  return loaded != 0;
+  return outcome(before, loaded != 0);
 }
 
 std::string typeName(const OvComponent& component) {

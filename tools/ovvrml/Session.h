@@ -102,14 +102,18 @@ public:
   // root, "" when none.
   std::string useRegistryFor(const fs::path& input);
 
+  // How much of a world a load gave.
+  enum class Loaded { failed, partly, whole };
   // Loads the world file into the database, keyword or VRML by its
-  // contents. false after a message on standard error. `parsed` sees the
-  // parse tree of a VRML world before its scene is built.
-  bool loadWorld(const Input& input, const ovvrml::OvVrmlWorldLoader::ParsedWorld& parsed = nullptr);
+  // contents. `failed` after a message on standard error; `partly` when the
+  // load went on without part of the world (a component, an Inline, ...:
+  // ovvrml::isContentLoss), which the reports say. `parsed` sees the parse
+  // tree of a VRML world before its scene is built.
+  Loaded loadWorld(const Input& input, const ovvrml::OvVrmlWorldLoader::ParsedWorld& parsed = nullptr);
   // Any VRML file (a component, behaviors or geometry file too) loaded as
   // a world: its nodes become a scene and its world items go to the
   // database. false when it could not be (its problems are reported).
-  bool loadVrml(const Input& input, const ovvrml::OvVrmlWorldLoader::ParsedWorld& parsed = nullptr);
+  Loaded loadVrml(const Input& input, const ovvrml::OvVrmlWorldLoader::ParsedWorld& parsed = nullptr);
   // Reads the input's file kind, names its copy of standard input in
   // reports, and chooses its registry; false after a message when it is
   // missing.
@@ -121,6 +125,10 @@ public:
   void note(std::string_view message) const;
 
 private:
+  // How the load whose reports start at `before` went; `loaded`: what the
+  // loader answered.
+  Loaded outcome(std::size_t before, bool loaded) const;
+
   GlobalOptions options_;
   OvComponentDB db_;
   ProgramSink sink_;

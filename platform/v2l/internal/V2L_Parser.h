@@ -56,6 +56,7 @@ struct KeptDeclaration {
 // One file being read.
 struct Document {
   std::string path;         // as named in messages; relative URLs start from its folder
+  const V2L_Source* source = nullptr;  // what the nodes read from it name as their file
   std::string storage;      // the bytes, when the document owns them
   std::string_view text;    // NUL-terminated
   std::vector<V2L_Node*> nodes;    // top-level nodes in file order
@@ -186,6 +187,9 @@ private:
   void releaseBehind();
   void leave() { --depth_; }
   Std_CString* intern(std::string_view text);
+  // The 1-based line of `at`, counted on from the last position asked
+  // for (positions asked for only move forward, but for a step back).
+  std::uint32_t lineAt(const char* at);
 
   Document& doc_;
   V2L_Arena& arena_;
@@ -196,6 +200,8 @@ private:
   const V2L_NodeType* indexedLineSet_ = nullptr;
   int depth_ = 0;
   const char* nextRelease_ = nullptr;
+  const char* lineMark_ = nullptr;  // lineAt's last position, and its line
+  std::uint32_t lineCount_ = 1;
   Scope* top_ = nullptr;
   std::vector<OpenNode> open_;
   KeptDeclaration* keeping_ = nullptr;  // the top-level declaration being read, when kept
