@@ -3,17 +3,16 @@
 #include "export/WorldScene.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
+#include "ovcp/OvVrmlLight.h"
 #include "scene/internal/DefNames.h"
 #include "vrmltext/OvComponentText.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
-#include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
-#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
+#include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLProximitySensor.h>
-#include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
 #include <Inventor/VRMLnodes/SoVRMLWorldInfo.h>
@@ -22,11 +21,9 @@
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
-#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
-#include <Inventor/nodes/SoPointLight.h>
+#include <Inventor/nodes/SoLight.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoSpotLight.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTransformation.h>
 
@@ -104,43 +101,6 @@ OvRef<SoVRMLTransform> vrmlTransform(SoNode& node) {
   return t;
 }
 
-template <class Vrml>
-void copyLightBasics(Vrml& vrml, const SoLight& light) {
-  vrml.on = light.on.getValue();
-  vrml.intensity = light.intensity.getValue();
-  vrml.color = light.color.getValue();
-}
-
-OvRef<SoNode> vrmlLight(const SoLight& light) {
-  if (light.isOfType(SoSpotLight::getClassTypeId())) {
-    const auto& spot = static_cast<const SoSpotLight&>(light);
-    OvRef<SoVRMLSpotLight> vrml(new SoVRMLSpotLight);
-    copyLightBasics(*vrml, light);
-    vrml->location = spot.location.getValue();
-    vrml->direction = spot.direction.getValue();
-    const float cutOff = std::min(spot.cutOffAngle.getValue(), std::numbers::pi_v<float> / 2.0f);
-    vrml->cutOffAngle = cutOff;
-    // The loaders keep a VRML beam width where the classic light keeps its
-    // drop-off rate; anything that is no angle inside the cone is none.
-    const float beam = spot.dropOffRate.getValue();
-    vrml->beamWidth = beam > 0.0f && beam <= cutOff ? beam : cutOff;
-    return OvRef<SoNode>(vrml.get());
-  }
-  if (light.isOfType(SoPointLight::getClassTypeId())) {
-    OvRef<SoVRMLPointLight> vrml(new SoVRMLPointLight);
-    copyLightBasics(*vrml, light);
-    vrml->location = static_cast<const SoPointLight&>(light).location.getValue();
-    return OvRef<SoNode>(vrml.get());
-  }
-  if (light.isOfType(SoDirectionalLight::getClassTypeId())) {
-    OvRef<SoVRMLDirectionalLight> vrml(new SoVRMLDirectionalLight);
-    copyLightBasics(*vrml, light);
-    vrml->direction = static_cast<const SoDirectionalLight&>(light).direction.getValue();
-    return OvRef<SoNode>(vrml.get());
-  }
-  return {};
-}
-
 OvRef<SoNode> vrmlFog(const SoEnvironment& environment) {
   const int type = environment.fogType.getValue();
   if (type == SoEnvironment::NONE || environment.fogVisibility.getValue() <= 0.0f) return {};
@@ -186,7 +146,9 @@ private:
     if (isVrmlNode(node)) return isPureVrml(node) ? OvRef<SoNode>(&node) : copied(node);
     if (node.isOfType(OvComponent::getClassTypeId())) return component(static_cast<OvComponent&>(node), nullptr);
     if (node.isOfType(SoLight::getClassTypeId())) {
-      OvRef<SoNode> light = vrmlLight(static_cast<const SoLight&>(node));
+      // The VRML fields the database kept beside the light come back.
+      const auto& classic = static_cast<const SoLight&>(node);
+      OvRef<SoNode> light(ovVrmlLightOf(classic, db_.getLightVrmlFields(&classic)).get());
       if (auto name = lightNames_.find(&node); light && name != lightNames_.end())
         light->setName(nodeName(name->second).c_str());
       return light;

@@ -244,8 +244,12 @@ TEST(ovofstream, AStreamWritesWithItsOwnWritersElseTheDefault) {
       EXPECT_EQ(static_cast<bool>(bystander), k.defaultSet) << "another stream keeps to the default";
     }
     EXPECT_EQ(std::filesystem::exists(file.path()), k.text != nullptr);
-    if (k.text) EXPECT_EQ(slurp(file.path()), k.text);
-    if (k.defaultSet) EXPECT_EQ(slurp(other.path()), "REF Chair\n");
+    if (k.text) {
+      EXPECT_EQ(slurp(file.path()), k.text);
+    }
+    if (k.defaultSet) {
+      EXPECT_EQ(slurp(other.path()), "REF Chair\n");
+    }
   }
   ovofstream::setDefaultWriters({});
   EXPECT_EQ(ovofstream::getComponentWriter(ovofstream::ref), nullptr);

@@ -4,6 +4,7 @@
 // the ones Coin's primitive count action counts wherever that action
 // counts what Coin generates (see coinTriangles); both X3D encodings read
 // in tovrmlx3d without a warning.
+#include "scene/LoadContext.h"
 #include "CorpusFiles.h"
 #include "ExportFixture.h"
 
@@ -105,12 +106,14 @@ void exportCorpus(const fs::path& out, std::span<const ExportFormat> formats, Wr
     OvComponentDB world;
     world.setBehaviorResolver(OvComponentDB::permissiveResolver());
     OvRegistryLoader::SetRoot(file.path.parent_path().string());
-    // A world that names files the corpus does not hold (textures, Inlines)
-    // is not whole, and the loader says so; what it holds is exported.
+    // A world that names files the corpus does not hold (textures, Inlines,
+    // EXTERNPROTOs) is not whole, and the loader says so; what it holds is
+    // exported.
     CollectingSink said;
     if (loadWorld(world, file.path, said) != 1) {
       for (const Diagnostic& d : said.reports()) {
-        ASSERT_FALSE(d.severity == Severity::error && d.code != "coin.read") << d.code << ": " << d.message;
+        ASSERT_FALSE(d.severity == Severity::error && d.code != "coin.read" && !isContentLoss(d))
+            << d.code << ": " << d.message;
       }
     }
     exportAll(world, out / std::to_string(n++), file.path.stem().string(), written, formats);

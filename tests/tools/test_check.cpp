@@ -81,15 +81,16 @@ INSTANTIATE_TEST_SUITE_P(Program, Check, ::testing::ValuesIn(checkCases),
 
 // ------------------------------------------- severities and the report
 
-// Three textures that name one missing image: Coin warns three times.
+// Three textures that name one missing image: the loader warns at each.
 const std::string texturesWorld =
     "#VRML V2.0 utf8\n"
     "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Box {} }\n"
     "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Sphere {} }\n"
     "Shape { appearance Appearance { texture ImageTexture { url \"gone.png\" } } geometry Cone {} }\n";
 const std::string goneWarning =
-    "textures.wrl: warning: Coin warning in SoVRMLImageTexture::urlSensorCB(): Image file could not be read: "
-    "gone.png (3 times)\n";
+    "textures.wrl:2: warning: texture file not found: \"gone.png\"\n"
+    "textures.wrl:3: warning: texture file not found: \"gone.png\"\n"
+    "textures.wrl:4: warning: texture file not found: \"gone.png\"\n";
 
 struct SeverityCase {
   const char* name;
@@ -103,9 +104,11 @@ const SeverityCase severityCases[] = {
     {"WarningsPassByDefault", {}, 0, "textures.wrl: ok (VRML world)\n", goneWarning},
     {"FailOnWarning", {"--fail-on", "warning"}, 1, "textures.wrl: failed (VRML world)\n", goneWarning},
     {"FailOnError", {"--fail-on", "ERROR"}, 0, "textures.wrl: ok (VRML world)\n", goneWarning},
-    // Quiet leaves Coin's warnings out of the report: they neither show nor fail the file.
-    {"QuietSilencesCoin", {"-q"}, 0, "", ""},
-    {"QuietSilencesCoinWhateverFails", {"--quiet", "--fail-on", "warning"}, 0, "", ""},
+    // Quiet shows only the files that fail; a warning of the loader's own
+    // (not Coin's) still fails the file under --fail-on warning.
+    {"QuietShowsOnlyFailures", {"-q"}, 0, "", ""},
+    {"QuietStillFailsOnTheLoadersWarnings", {"--quiet", "--fail-on", "warning"}, 1,
+     "textures.wrl: failed (VRML world)\n", goneWarning},
 };
 
 void PrintTo(const SeverityCase& c, std::ostream* os) { *os << c.name; }
@@ -144,13 +147,30 @@ TEST_F(Program, CheckJsonReportsEachFileAndTheTotals) {
                    "      \"diagnostics\": [\n"
                    "        {\n"
                    "          \"severity\": \"warning\",\n"
-                   "          \"code\": \"coin.texture\",\n"
+                   "          \"code\": \"media.missing\",\n"
                    "          \"file\": \"textures.wrl\",\n"
-                   "          \"line\": null,\n"
+                   "          \"line\": 2,\n"
                    "          \"column\": null,\n"
-                   "          \"message\": \"Coin warning in SoVRMLImageTexture::urlSensorCB(): Image file could not "
-                   "be read: gone.png\",\n"
-                   "          \"count\": 3\n"
+                   "          \"message\": \"texture file not found: \\\"gone.png\\\"\",\n"
+                   "          \"count\": 1\n"
+                   "        },\n"
+                   "        {\n"
+                   "          \"severity\": \"warning\",\n"
+                   "          \"code\": \"media.missing\",\n"
+                   "          \"file\": \"textures.wrl\",\n"
+                   "          \"line\": 3,\n"
+                   "          \"column\": null,\n"
+                   "          \"message\": \"texture file not found: \\\"gone.png\\\"\",\n"
+                   "          \"count\": 1\n"
+                   "        },\n"
+                   "        {\n"
+                   "          \"severity\": \"warning\",\n"
+                   "          \"code\": \"media.missing\",\n"
+                   "          \"file\": \"textures.wrl\",\n"
+                   "          \"line\": 4,\n"
+                   "          \"column\": null,\n"
+                   "          \"message\": \"texture file not found: \\\"gone.png\\\"\",\n"
+                   "          \"count\": 1\n"
                    "        }\n"
                    "      ],\n"
                    "      \"errors\": 0,\n"
@@ -206,7 +226,9 @@ TEST_F(Program, CheckJsonIsValidAgainstItsSchema) {
     EXPECT_THAT(r.out, ::testing::HasSubstr("\"file\": \"<stdin>\",\n      \"kind\": \"keyword-world\",\n"
                                             "      \"status\": \"ok\""));
     EXPECT_THAT(r.out, ::testing::HasSubstr("\"line\": 5,\n          \"column\": 46,"));
-    EXPECT_THAT(r.out, ::testing::HasSubstr("\"totals\": {\n    \"files\": 8,\n    \"ok\": 3,\n    \"failed\": 5,"));
+    // gallery.wrl fails too: without --accept-behaviors its behaviors are
+    // left out, which the load reports.
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\"totals\": {\n    \"files\": 8,\n    \"ok\": 2,\n    \"failed\": 6,"));
   }
 }
 
@@ -233,7 +255,9 @@ TEST_F(Program, KeywordFilesWithCarriageReturnLineEndsReadAsLines) {
   const Outcome mac =
       run({"info", "--accept-behaviors", asMac(examples() / "lobby.wld", "lobby.wld"), "--registry", reg});
   EXPECT_EQ(mac.status, 0) << mac.err;
-  EXPECT_EQ(mac.out, original.out);
+  // The same world, but for the name it was given on the command line.
+  const auto withoutFileLine = [](const std::string& info) { return info.substr(info.find('\n') + 1); };
+  EXPECT_EQ(withoutFileLine(mac.out), withoutFileLine(original.out));
   const Outcome broken = run({"check", asMac(fixtures() / "broken.wld", "broken.wld")});
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "broken.wld: failed (keyword world)\n");

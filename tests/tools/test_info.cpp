@@ -56,10 +56,12 @@ TEST_F(Info, DescribesAPlainVrmlFile) {
   const Outcome r = run({"info", "plain.wrl"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, readText(fixtures() / "plain.info.txt"));
-  // Coin's warning comes once, however many textures name the file.
-  EXPECT_EQ(r.err, "Coin warning in SoVRMLImageTexture::urlSensorCB(): Image file could not be read: brick.png\n");
+  // The missing image is said once, where the file names it.
+  const std::string missing = "plain.wrl:9: warning: texture file not found: \"brick.png\", \"http://example.org/brick.png\"\n";
+  EXPECT_EQ(r.err, missing);
+  // Quiet leaves out notes and Coin's own messages, not what the load lost.
   const Outcome quiet = run({"info", "-q", "plain.wrl"});
-  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.err, missing);
   EXPECT_EQ(quiet.out, r.out);
 }
 

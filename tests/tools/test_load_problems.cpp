@@ -1,7 +1,7 @@
 // What a load lost, as the program says it: `check` fails a world whose
 // load went on without part of it (an Inline, an EXTERNPROTO's instances,
 // a component, behaviors) and shows missing media as warnings, each
-// message once with its count; `info` lists the same under "problems";
+// message where the file says it; `info` shows what was built and the same reports;
 // nothing hangs on a pipe or overflows on an Inline of its own file; the
 // program runs from another folder than the world's.
 
@@ -71,20 +71,21 @@ const ProblemCase problemCases[] = {
      1,
      "@/world.wld: failed (keyword world)\n",
      "@/world.wld:4: error: component type \"Tabel\" of \"t1\" is not in the registry " + keywordRegistry + "\n"},
-    {"MissingTexturesAreWarningsSaidOnce",
+    {"MissingTexturesAreWarnings",
      {{"world.wrl", vrml("Shape { appearance Appearance { texture ImageTexture { url \"wood.png\" } } geometry Box { } }\n"
                          "Shape { appearance Appearance { texture ImageTexture { url \"wood.png\" } } geometry Box { } }\n")}},
      {"check", "@world.wrl"},
      0,
      "@/world.wrl: ok (VRML world)\n",
-     "@/world.wrl:2: warning: texture file not found: \"wood.png\" (2 times)\n"},
+     "@/world.wrl:2: warning: texture file not found: \"wood.png\"\n"
+     "@/world.wrl:3: warning: texture file not found: \"wood.png\"\n"},
     {"QuietSaysNothingOfWarnings",
      {{"world.wrl", vrml("Shape { appearance Appearance { texture ImageTexture { url \"wood.png\" } } geometry Box { } }\n")}},
      {"check", "--quiet", "@world.wrl"},
      0,
      "",
      ""},
-    {"InfoListsProblems",
+    {"InfoSaysWhatIsMissing",
      {{"world.wrl", vrml("Inline { url \"gone.wrl\" }\n"
                          "Shape { appearance Appearance { texture ImageTexture { url \"wood.png\" } } geometry Box { } }\n")}},
      {"info", "@world.wrl"},
@@ -121,13 +122,13 @@ TEST_P(Problems, SaidAsTheyAre) {
   for (const std::string& a : c.args) args.push_back(a.starts_with("@") ? (data / a.substr(1)).string() : a);
   const Outcome r = runProgram(args, elsewhere);
   EXPECT_EQ(r.status, c.status) << r.err;
-  if (std::string(c.name) == "InfoListsProblems") {
-    // The summary as ever, and under "problems" each report.
-    EXPECT_THAT(r.out, ::testing::HasSubstr("problems"));
-    EXPECT_THAT(r.out, ::testing::HasSubstr(data.string() + "/world.wrl:2: error: Inline file not found: \"gone.wrl\""));
-    EXPECT_THAT(r.out,
-                ::testing::HasSubstr(data.string() + "/world.wrl:3: warning: texture file not found: \"wood.png\""));
-    EXPECT_EQ(r.err, "");
+  if (std::string(c.name) == "InfoSaysWhatIsMissing") {
+    // The summary of what was built, the missing files marked in it, and
+    // each report on standard error.
+    EXPECT_THAT(r.out, ::testing::HasSubstr("inlines:\n  - url: gone.wrl\n    exists: false\n"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("    url: wood.png\n    exists: false\n"));
+    EXPECT_EQ(r.err, data.string() + "/world.wrl:2: error: Inline file not found: \"gone.wrl\"\n" + data.string() +
+                         "/world.wrl:3: warning: texture file not found: \"wood.png\"\n");
     return;
   }
   EXPECT_EQ(r.out, replaced(c.out, "@/", data.string() + "/"));

@@ -103,9 +103,9 @@ const WriteCase writeCases[] = {
      [](Writes& w) { return w.convert("r/g.wrl", "toolset", asOrdinaryUser); },
      "ovvrml: r/g.wrl: Permission denied\n"},
     {"convert_onto_a_folder",
-     [](Writes&, const fs::path& work) { return fs::create_directories(work / "r"); },
-     [](Writes& w) { return w.convert("r"); },
-     "ovvrml: r: refused: it is a folder\n"},
+     [](Writes&, const fs::path& work) { return fs::create_directories(work / "r.wrl"); },
+     [](Writes& w) { return w.convert("r.wrl"); },
+     "ovvrml: r.wrl: refused: it is a folder\n"},
     {"convert_named_like_a_component_file",
      [](Writes&, const fs::path&) { return true; },
      [](Writes& w) { return w.convert("r/Chair.wrl"); },
@@ -145,17 +145,17 @@ const WriteCase writeCases[] = {
     {"render_onto_a_pipe",
      [](Writes&, const fs::path& work) {
        fs::create_directories(work / "r");
-       return ::mkfifo((work / "r/d").c_str(), 0644) == 0;
+       return ::mkfifo((work / "r/d.png").c_str(), 0644) == 0;
      },
-     [](Writes& w) { return w.render("r/d", "64x48"); },
-     "ovvrml: cannot write r/d: refused: it is not a regular file\n"},
+     [](Writes& w) { return w.render("r/d.png", "64x48"); },
+     "ovvrml: cannot write r/d.png: refused: it is not a regular file\n"},
     {"render_onto_a_device",
      [](Writes&, const fs::path& work) {
        fs::create_directories(work / "r");
-       return ::mknod((work / "r/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // as /dev/full
+       return ::mknod((work / "r/full.png").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // as /dev/full
      },
-     [](Writes& w) { return w.render("r/full", "64x48"); },
-     "ovvrml: cannot write r/full: refused: it is not a regular file\n"},
+     [](Writes& w) { return w.render("r/full.png", "64x48"); },
+     "ovvrml: cannot write r/full.png: refused: it is not a regular file\n"},
     {"render_cut_short_keeps_the_earlier_picture",
      [](Writes& w, const fs::path& work) {
        fs::create_directories(work / "r");

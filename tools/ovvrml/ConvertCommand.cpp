@@ -211,13 +211,13 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
                    ".x3d); -: standard output, for a VRML world written as one file")
       ->required()
       ->check(writableBy("convert", true));
-  CLI::Option* flavor =
+  CLI::Option* flavorOption =
       command->add_option("--flavor", args->flavor, "toolset (default), or VRML97 for plain browsers: vrml or msvrml")
           ->type_name("toolset|vrml|msvrml")
           ->transform(wordsOnly({"toolset", "vrml", "msvrml"}));
-  command->callback([&options, &run, args, flavor] {
+  command->callback([&options, &run, args, flavorOption] {
     const std::optional<ovvrml::ExportFormat> format = exportFormatOf(args->out);
-    if (format && flavor->count() > 0) {
+    if (format && flavorOption->count() > 0) {
       run = [] {
         Session::error("--flavor applies to VRML output only");
         return static_cast<int>(exitUsage);
