@@ -7,7 +7,6 @@
 
 #include "WorldFixture.h"
 
-#include "componentloaders/OvVrmlComponentLoader.h"
 #include "ovcp/ovofstream.h"
 #include "vrmltext/OvComponentText.h"
 
@@ -128,7 +127,6 @@ template <class Item>
 std::string modeText(const fs::path& path, ovofstream& (*mode)(ovofstream&), const Item& item) {
   {
     ovofstream out(path.string().c_str());
-    out.setWriters(OvVrmlComponentLoader::vrmlWriters());
     out << mode << item;
   }
   return readFile(path);

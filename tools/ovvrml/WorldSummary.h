@@ -8,5 +8,4 @@
 
 class OvComponentDB;
 
-// `sections` (an object) go after the counts.
-InfoNode worldSummary(const OvComponentDB& db, InfoNode sections = InfoNode::object());
+InfoNode worldSummary(const OvComponentDB& db);
