@@ -13,6 +13,7 @@
 #include "vrmltext/OvVrmlDeclarations.h"
 #include "vrmltext/OvVrmlStreamState.h"
 
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -185,6 +186,7 @@ void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComp
 
 void OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
   ovofstream stream(fileName);
+  ovVrmlStreamState(stream).folder = std::filesystem::path(fileName.str()).parent_path().string();
   stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
   writeLines(stream, partInterface);

@@ -11,12 +11,15 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "v2l/V2L_Loader.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,8 @@ using ovvrml::detail::stringOf;
 using ovvrml::detail::valueOf;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Takes the first reference of a new node and owns it.
 template <class T>
@@ -214,6 +219,10 @@ OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, 
   // A file the parser rejects is not geometry (the parser has said why).
   if (loader.read(input, &nodes, nullptr) != V2L_Loader::success) return nullptr;
   const Owned<SoVRMLTransform> geometry(createPartGraph(context, nodes));
+  // Where the geometry's relative urls start from, for the writers.
+  std::error_code error;
+  attachRecord(*geometry, VrmlSceneRecord{
+                              fs::absolute(fs::path(path), error).parent_path().lexically_normal().string(), {}});
   auto component = adoptNew(
       new OvComponent(RWCString(name), typeName, RWCString(path), geometry.get(), context.database(), nullptr, 0, 0));
   component->setName(SbName(name ? name : ""));

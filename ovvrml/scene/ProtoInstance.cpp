@@ -1,5 +1,7 @@
 #include "scene/internal/ProtoInstance.h"
 
+#include "scene/NodeRecord.h"
+
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_NodeType.h"
 
@@ -12,7 +14,6 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/lists/SoFieldList.h>
 #include <Inventor/nodes/SoNode.h>
-#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <cctype>
 #include <string>
@@ -30,20 +31,10 @@ bool isToolsetName(std::string_view name) {
   return name.size() > 2 && name.starts_with("Ov") && std::isupper(static_cast<unsigned char>(name[2]));
 }
 
-// Holds the other body nodes of an instance; attached to the instance's
-// node, it lets them go when that node is destroyed. Changes of the node
-// concern it not, so it never schedules itself.
-class Keeper final : public SoNodeSensor {
-public:
-  explicit Keeper(std::vector<Owned<SoNode>> others) : others_(std::move(others)) {}
-  void notify(SoNotList*) override {}
-  void dyingReference() override {
-    detach();
-    delete this;  // the node's auditors no longer reach it
-  }
-
-private:
-  std::vector<Owned<SoNode>> others_;
+// The other body nodes of an instance, kept with the instance's node (a
+// record on it: they go when it goes).
+struct KeptBodyNodes {
+  std::vector<Owned<SoNode>> nodes;
 };
 
 // An eventOut: a field (exposedField, also named with "_changed") or an
@@ -110,12 +101,14 @@ bool reaches(SoNode* from, const SoNode* target) {
 
 }  // namespace
 
-bool isOrdinaryProto(const V2L_NodeType& type) {
-  if (!type.hasNodes() || isToolsetName(type.name().view())) return false;
+bool isToolsetProto(const V2L_NodeType& type) {
+  if (isToolsetName(type.name().view())) return true;
   for (const V2L_Node* body : type.nodes())
-    if (body && isToolsetName(body->type().name().view())) return false;
-  return true;
+    if (body && isToolsetName(body->type().name().view())) return true;
+  return false;
 }
+
+bool isOrdinaryProto(const V2L_NodeType& type) { return type.hasNodes() && !isToolsetProto(type); }
 
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
   // One that holds the instance's node (a Script's field naming it, an
@@ -123,7 +116,12 @@ void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
   // never freed: it goes.
   std::erase_if(others, [&](const Owned<SoNode>& other) { return reaches(other.get(), &node); });
   if (others.empty()) return;
-  (new Keeper(std::move(others)))->attach(&node);
+  // The node may be the instance's of nested PROTOs: each keeps its own.
+  if (KeptBodyNodes* kept = findRecord<KeptBodyNodes>(node)) {
+    for (Owned<SoNode>& other : others) kept->nodes.push_back(std::move(other));
+    return;
+  }
+  attachRecord(node, KeptBodyNodes{std::move(others)});
 }
 
 bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const Std_CString& toEvent) {

@@ -7,6 +7,7 @@
 #include "scene/SceneBuilder.h"
 
 #include "scene/internal/ParsedValues.h"
+#include "scene/internal/SceneBuild.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
@@ -33,7 +34,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
@@ -253,13 +256,30 @@ void addToScene(LoadContext& context, Group& scene, const V2L_Node& node) {
 
 Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
                                 const Std_List<V2L_Route*>& routes) {
+  return createScene(context, nodes, routes, {});
+}
+
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                                const Std_List<V2L_Route*>& routes,
+                                const std::vector<V2L_DeclarationText>& declarations) {
   OvComponentDB* db = context.database();
   Group scene;
+  // A world's content is one build, recorded for the writers.
+  std::optional<detail::SceneBuild::WorldScope> world;
+  if (db) world.emplace(static_cast<detail::SceneBuild&>(context.nodeBuilder()), context.file(), declarations);
+  std::vector<int> sceneChildren;  // after each top-level node
+  sceneChildren.reserve(nodes.size());
   bool firstWorldInfo = true;
   // The first Fog and the first Background are the bound ones; later ones
   // are never seen.
   std::array<bool, worldItems.size()> seen{};
   for (V2L_Node* node : nodes) {
+    // Counted on every way out of this step (`continue` included).
+    struct Count {
+      std::vector<int>& counts;
+      const Group& scene;
+      ~Count() { counts.push_back(scene.node()->getNumChildren()); }
+    } count{sceneChildren, scene};
     if (!node) continue;
     const std::string_view type = node->type().name().view();
     // World items go to the database, never into the scene; without a
@@ -277,6 +297,7 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
     }
   }
   if (db) addRoutes(routes, *db);
+  if (world) world->recordOn(*scene.soNode(), sceneChildren);
   return scene;
 }
 

@@ -18,7 +18,8 @@
 //   vrmlref      Transform { children [ sensor, DEF chair1 Chair { placement,
 //                attributes } ] }
 //   msvrmlref    DEF chair1 Transform { placement, children [ sensor,
-//                Inline { url "../g.wrl" } ] }, with no prototype at all
+//                Inline { url "../g.wrl" }, subcomponents the same way ] },
+//                with no prototype at all
 // Every file but a geometry file lives one folder below ovextensions.wrl
 // and the geometry files, and refers to them with "../".
 // A behavior is a PROTO whose body is an OvBehavior node: exproto names its
@@ -32,6 +33,8 @@ class OvComponent;
 class ovofstream;
 
 namespace ovvrml {
+
+struct OvVrmlStreamState;
 
 namespace ovvrmlcomponent {
 // The prototype name of a component type and of a behavior.
@@ -50,6 +53,12 @@ void writeVrmlExternProto(ovofstream& out, const OvComponent& component);
 void writeRef(ovofstream& out, const OvComponent& component);
 void writeVrmlRef(ovofstream& out, const OvComponent& component);
 void writeMsVrmlRef(ovofstream& out, const OvComponent& component);
+
+// The items a component is written as among a Transform's children, in
+// the manner of the mode (ovofstream::ref, vrmlref or msvrmlref), and
+// marked written in the stream state; "" when the file cannot hold it
+// there (a subcomponent; in the prototype forms, a type not declared).
+std::string componentChildText(OvVrmlStreamState& state, const OvComponent& component, int mode);
 
 void writeBehaviorProto(ovofstream& out, const OvBehavior& behavior);
 void writeVrmlBehaviorProto(ovofstream& out, const OvBehavior& behavior);

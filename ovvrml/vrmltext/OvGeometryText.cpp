@@ -6,7 +6,10 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/ovofstream.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "vrmltext/OvVrmlNodeText.h"
+#include "vrmltext/OvVrmlStreamState.h"
 #include "vrmltext/OvVrmlTextBuilder.h"
 
 #include <Inventor/actions/SoToVRML2Action.h>
@@ -154,6 +157,9 @@ void writeGeometry(ovofstream& out, const OvComponent& component) {
     if (!root) return;
   }
   OvVrmlNodeWriter writer(true);
+  // A VRML geometry's urls start from its file's folder.
+  if (const VrmlSceneRecord* read = findRecord<VrmlSceneRecord>(*root))
+    writer.setUrlBase(OvUrlBase(read->folder, ovVrmlStreamState(out).folder));
   writer.count(*root);
   std::string text;
   for (const std::string& part : topLevel(writer, *root)) {

@@ -10,7 +10,10 @@
 #include "ovcp/OvVrmlLight.h"
 #include "ovcp/ovofstream.h"
 #include "scene/SceneBuilder.h"
+#include "scene/SceneRecord.h"
 #include "v2l/V2L_Loader.h"
+#include "vrmltext/OvComponentText.h"
+#include "vrmltext/OvSceneText.h"
 #include "vrmltext/OvVrmlStreamState.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
@@ -71,16 +74,65 @@ bool routable(const OvVrmlStreamState& state, std::string_view node, std::string
   return it != state.defined.end() && hasEvent(it->second, event);
 }
 
+// The DEF name a route's node has in the written file: a world item's or
+// a component's name, else the name its scene node was written under
+// (scene nodes keep DEF names as Coin names: coinName); "" when the file
+// holds no such node.
+std::string writtenName(const OvVrmlStreamState& state, std::string_view name) {
+  std::string id = ovvrmltext::identifier(name);
+  if (state.defined.contains(id)) return id;
+  if (const auto it = state.sceneNames.find(coinName(name)); it != state.sceneNames.end()) return it->second;
+  return id;
+}
+
 // A navigation-path file name that stays in its folder.
 bool staysInFolder(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
          name.find("..") == std::string_view::npos;
 }
 
+// While it lives, a component whose "pathToFollow" names a navigation path
+// names it as the path's file is named in the plain forms (world name,
+// "_", path name); the database is left as it was. An empty world name
+// (the toolset's form) changes nothing.
+class PathNamedAsItsFile {
+public:
+  PathNamedAsItsFile(const OvComponent& component, const std::string& worldName) {
+    if (worldName.empty()) return;
+    OvAttribute* attribute = component.getAttribute("pathToFollow");
+    if (!attribute || !attribute->isOfType(OvMFStringAttribute::getClassTypeId())) return;
+    follow_ = &static_cast<OvMFStringAttribute*>(attribute)->getActualValue();
+    if (follow_->getNum() == 0) {
+      follow_ = nullptr;
+      return;
+    }
+    saved_ = (*follow_)[0];
+    follow_->set1Value(0, SbString((worldName + "_").c_str()) + saved_);
+  }
+  ~PathNamedAsItsFile() {
+    if (follow_) follow_->set1Value(0, saved_);
+  }
+  PathNamedAsItsFile(const PathNamedAsItsFile&) = delete;
+  PathNamedAsItsFile& operator=(const PathNamedAsItsFile&) = delete;
+
+private:
+  SoMFString* follow_ = nullptr;
+  SbString saved_;
+};
+
 // The folder of fileName, for the files written beside it.
 std::string folderOf(const RWCString& fileName) { return fs::path(fileName.str()).parent_path().string(); }
 
 }  // namespace
+
+// Names the file being written, for reports, while it lives.
+struct OvVrmlWorldLoader::Writing {
+  Writing(std::string& slot, std::string file) : slot_(slot) { slot_ = std::move(file); }
+  ~Writing() { slot_.clear(); }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+  std::string& slot_;
+};
 
 OvVrmlWorldLoader::OvVrmlWorldLoader(OvComponentDB* database, RWCString ext) : OvWorldLoader(database, std::move(ext)) {}
 
@@ -92,6 +144,7 @@ int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
 
 void OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
   ovofstream out(fileName);
+  const Writing writing(writing_, fileName.str());
   ovVrmlStreamState(out).folder = folderOf(fileName);
   writeHeader(out);
   writeComponents(out);
@@ -109,6 +162,7 @@ void OvVrmlWorldLoader::saveWorld(const int& fd) {
 
 void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
   ovofstream out(fileName);
+  const Writing writing(writing_, fileName.str());
   ovVrmlStreamState(out).folder = folderOf(fileName);
   writeHeader(out);
   writeVrmlComponents(out);
@@ -155,7 +209,9 @@ ovofstream& OvVrmlWorldLoader::writeVrmlComponents(ovofstream& out) {
 }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlTimer(ovofstream& out) {
-  ovVrmlStreamState(out).define("mainTimer", OvVrmlStreamState::Defined::node);
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  state.define("mainTimer", OvVrmlStreamState::Defined::node);
+  state.timerWritten = true;
   out << "DEF mainTimer TimeSensor { " << ovcp::endl;
   out << "  cycleInterval         1" << ovcp::endl;
   out << "  loop                  TRUE" << ovcp::endl;
@@ -208,14 +264,34 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
 }
 }  // namespace
 
+// The world's ordinary content, the components that stood among it in
+// their places; what the text cannot hold is reported.
+void OvVrmlWorldLoader::writeScene(ovofstream& out, int mode) {
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  const std::string worldName = db->getWorldName().str();
+  OvSceneText scene = ovSceneText(*db->getComponentSceneRoot(), state, [&](const OvComponent& c) {
+    const PathNamedAsItsFile follow(c, mode == ovofstream::ref ? std::string() : worldName);
+    return ovvrmlcomponent::componentChildText(state, c, mode);
+  });
+  out << scene.text;
+  for (const std::string& what : scene.leftOut) reportLeftOut(what);
+}
+
+void OvVrmlWorldLoader::reportLeftOut(const std::string& what) {
+  diagnostics().report({Severity::warning, "write.left-out", writing_, 0, 0,
+                        "not written as the world holds it: " + what, std::nullopt, Channel::error});
+}
+
 ovofstream& OvVrmlWorldLoader::writeWorld(ovofstream& out) {
   writeWorldItems(out, *db);
   OvNavigationPathIterator paths(db);
   while (const OvNavigationPath* path = paths++) out << ovcp::ref << *path << ovcp::endl;
+  writeScene(out, ovofstream::ref);
   OvComponentIterator components(db, 0, "");
   while (OvComponent* component = components++) {
     const char* type = component->getComponentName();
     if (!type || !*type || component->getInstanceName().isNull()) continue;
+    if (ovVrmlStreamState(out).writtenComponents.contains(component)) continue;
     out << ovcp::ref << *component << ovcp::endl;
   }
   return out;
@@ -250,35 +326,42 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
     file.close();
   }
 
+  writeScene(out, flavor == msvrml ? ovofstream::msvrmlref : ovofstream::vrmlref);
   OvComponentIterator components(db, 0, "");
   while (OvComponent* component = components++) {
     const char* type = component->getComponentName();
     if (!type || !*type) continue;
-    // The component names its path as the path's file is named.
-    OvAttribute* attribute = component->getAttribute("pathToFollow");
-    SoMFString* follow = attribute && attribute->isOfType(OvMFStringAttribute::getClassTypeId())
-                             ? &static_cast<OvMFStringAttribute*>(attribute)->getActualValue()
-                             : nullptr;
-    if (follow && follow->getNum() == 0) follow = nullptr;
-    const SbString saved = follow ? (*follow)[0] : SbString();
-    if (follow) follow->set1Value(0, SbString((worldName + "_").c_str()) + saved);
+    // One written already, among its Transform's children, stays there.
+    if (ovVrmlStreamState(out).writtenComponents.contains(component)) continue;
+    const PathNamedAsItsFile follow(*component, worldName);
     out << reference << *component << ovcp::endl;
-    if (follow) follow->set1Value(0, saved);
   }
   return out;
 }
 
 ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
   const OvVrmlStreamState& state = ovVrmlStreamState(out);
+  int commented = 0;
   for (int i = 0; i < db->getNumRoutes(); ++i) {
     const OvRoute* route = db->getRouteAt(i);
     // A ROUTE to a node the file does not hold would make the whole file
     // unreadable: it is kept as a comment.
-    const bool valid = routable(state, ovvrmltext::identifier(route->getFromNode().view()), route->getFromEvent().view()) &&
-                       routable(state, ovvrmltext::identifier(route->getToNode().view()), route->getToEvent().view());
-    if (!valid) out << "# ";
-    static_cast<std::ostream&>(out) << *route << "\n";
+    const std::string from = writtenName(state, route->getFromNode().view());
+    const std::string to = writtenName(state, route->getToNode().view());
+    const bool valid = routable(state, from, route->getFromEvent().view()) && routable(state, to, route->getToEvent().view());
+    if (!valid) {
+      out << "# ";
+      static_cast<std::ostream&>(out) << *route << "\n";
+      ++commented;
+      continue;
+    }
+    const OvRoute written(route->getEventType(), RWCString(from), route->getFromEvent(), RWCString(to),
+                          route->getToEvent());
+    static_cast<std::ostream&>(out) << written << "\n";
   }
+  if (commented > 0)
+    reportLeftOut(std::to_string(commented) + " ROUTE" + (commented == 1 ? "" : "s") +
+                  " to nodes or events the file does not hold (kept as comments)");
   return out;
 }
 
@@ -291,13 +374,14 @@ int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
   V2L_Input input;
   V2L_Loader loader;
   loader.setDiagnostics(&context.diagnostics());
+  loader.keepDeclarationTexts(true);  // the writers declare the world's PROTOs again
   const OvPurgeOnExit purge(loader);
   if (!input.open(Std_CString(fileName.data()))) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
   Group scene;
-  scene = SceneBuilder::createScene(context, nodes, routes);
+  scene = SceneBuilder::createScene(context, nodes, routes, loader.declarationTexts());
   db->getComponentSceneRoot()->addChild(scene.soNode());
   // Content the load could not build (a component whose geometry the
   // registry does not know) has been reported: the world is not whole.

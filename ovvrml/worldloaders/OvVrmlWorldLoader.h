@@ -29,12 +29,20 @@
 // msvrml writes component instances as plain Transforms with an Inline of
 // their geometry; every other value writes prototype instances.
 //
+// Both forms also write the world's ordinary content (what the database's
+// component scene root holds: see vrmltext/OvSceneText.h), after the world
+// items and before the component instances that it did not hold among its
+// Transforms' children; what they cannot write as the world holds it goes
+// to the diagnostics sink as "write.left-out".
+//
 // What a VRML world cannot carry: a component's active flag (every top-level
 // component comes back active), behavior locales, lights attached to parts,
 // external databases, world bounds and the ambient light of the
 // environment.
 
 #include "worldloaders/OvWorldLoader.h"
+
+#include <string>
 
 class ovofstream;
 
@@ -66,6 +74,11 @@ private:
   ovofstream& writeVrmlWorld(ovofstream& out, vrmlFlavor_t flavor);
   ovofstream& writeVrmlTimer(ovofstream& out);
   ovofstream& writeRoutes(ovofstream& out);
+  void writeScene(ovofstream& out, int componentMode);
+  void reportLeftOut(const std::string& what);
+
+  struct Writing;
+  std::string writing_;  // the file being written, for reports
 };
 
 }  // namespace ovvrml

@@ -51,7 +51,27 @@ struct V2L_Loader::Impl {
   V2L_Arena arena;
   std::string lastError;
   ovvrml::DiagnosticSink* sink = nullptr;
+  bool keepDeclarations = false;
+  std::vector<V2L_DeclarationText> declarations;
 };
+
+namespace {
+// The kept declarations of a document as texts with their url strings
+// (read once the EXTERNPROTOs are resolved, which tells theirs).
+std::vector<V2L_DeclarationText> keptTexts(const v2l::Document& doc) {
+  std::vector<V2L_DeclarationText> out;
+  out.reserve(doc.kept.size());
+  for (const v2l::KeptDeclaration& kept : doc.kept) {
+    V2L_DeclarationText& d = out.emplace_back();
+    d.type = kept.type;
+    d.text.assign(doc.text.substr(kept.begin, kept.end - kept.begin));
+    d.nodesBefore = kept.nodesBefore;
+    for (const v2l::KeptDeclaration::String& s : kept.strings)
+      if (!s.decl || s.decl->url) d.urls.push_back({s.begin - kept.begin, s.end - kept.begin});
+  }
+  return out;
+}
+}  // namespace
 
 V2L_Loader::V2L_Loader() : impl_(std::make_unique<Impl>()) {}
 V2L_Loader::~V2L_Loader() = default;
@@ -65,10 +85,13 @@ int V2L_Loader::isBehaviorsFile(V2L_Input& input) { return kindOf(input) == File
 
 int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes) {
   impl_->lastError.clear();
+  impl_->declarations.clear();
   if (!input.isOpen()) return noInput;
   try {
     v2l::Session session(impl_->arena, input);
+    session.keepDeclarations(impl_->keepDeclarations);
     const v2l::Document& main = session.readMain();
+    impl_->declarations = keptTexts(main);
     if (nodes) {
       nodes->reserve(nodes->size() + main.nodes.size());
       for (V2L_Node* n : main.nodes) nodes->append(n);
@@ -103,7 +126,14 @@ void V2L_Loader::report(std::string file, int line, int column, std::string mess
   (impl_->sink ? *impl_->sink : ovvrml::ConsoleSink::instance()).report(d);
 }
 
-void V2L_Loader::purge() { impl_->arena.release(); }
+void V2L_Loader::purge() {
+  impl_->declarations.clear();
+  impl_->arena.release();
+}
+
+void V2L_Loader::keepDeclarationTexts(bool keep) { impl_->keepDeclarations = keep; }
+
+const std::vector<V2L_DeclarationText>& V2L_Loader::declarationTexts() const { return impl_->declarations; }
 
 const std::string& V2L_Loader::lastError() const { return impl_->lastError; }
 

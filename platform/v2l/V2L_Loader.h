@@ -17,6 +17,7 @@
 
 #include "diag/Diagnostics.h"
 #include "v2l/Std_List.h"
+#include "v2l/V2L_DeclarationText.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
@@ -24,6 +25,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class V2L_Loader {
 public:
@@ -57,6 +59,13 @@ public:
 
   // The last error message ("file:line:col: error: ..."), empty after success.
   const std::string& lastError() const;
+
+  // With true, read() also keeps the file's top-level PROTO and EXTERNPROTO
+  // declarations in the file's words, for declarationTexts(); off by
+  // default (it costs a copy of their text).
+  void keepDeclarationTexts(bool keep);
+  // Those of the last successful read(), in file order; cleared by purge().
+  const std::vector<V2L_DeclarationText>& declarationTexts() const;
 
   // Bytes of memory the parse trees of this loader hold (until purge()).
   std::size_t bytesHeld() const;

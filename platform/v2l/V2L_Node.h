@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,20 @@ public:
 
   // True when the file gave the field a value (or an IS) on this node.
   bool isGiven(std::string_view name) const;
+  // The fields the file gave this node (values and IS), in declaration
+  // order.
+  std::span<const V2L_Field> given() const { return {given_, givenCount_}; }
+
+  // Where the value of a field joined with IS comes from, read in `scope`:
+  // the last PROTO instance the IS chain reaches (outward through the
+  // scope's instances, as field(name, scope) follows it) and the name of
+  // that instance's field. Both null for a field not joined with IS, or
+  // one whose chain ends at a declared default outside every instance.
+  struct Origin {
+    const V2L_Node* instance = nullptr;
+    const Std_CString* field = nullptr;
+  };
+  Origin origin(std::string_view name, const V2L_Scope& scope) const;
 
 private:
   friend class V2L_Tree;

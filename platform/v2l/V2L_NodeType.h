@@ -7,6 +7,7 @@
 #include "v2l/Std_List.h"
 
 #include <memory_resource>
+#include <string_view>
 
 class V2L_Node;
 struct V2L_TypeInfo;
@@ -31,6 +32,12 @@ public:
   const Std_List<V2L_BodyRoute*>& routes() const { return routes_; }
   // True for types declared by PROTO or EXTERNPROTO.
   bool isProto() const;
+  // True when the type declares a field or exposedField of that name (an
+  // X3D name some files use for it included).
+  bool declaresField(std::string_view name) const;
+
+  // One of VRML97's 54 node types by name; null for any other name.
+  static const V2L_NodeType* standard(std::string_view name);
 
 private:
   friend class V2L_Tree;

@@ -146,6 +146,10 @@ std::string_view Parser::readString(const V2L_Declaration* decl) {
     run = p;
   }
   in_.setPos(p + 1);
+  if (keeping_) {
+    keeping_->strings.push_back({static_cast<std::size_t>(open - in_.begin()),
+                                 static_cast<std::size_t>(p + 1 - in_.begin()), decl});
+  }
   if (!escaped) return {open + 1, static_cast<std::size_t>(p - open - 1)};
   unescaped_.append(run, p);
   return unescaped_;

@@ -176,14 +176,24 @@ void Parser::parseStatements(Scope& scope, char closing, Std_List<V2L_Node*>* bo
 }
 
 bool Parser::parseStatement(Scope& scope, std::string_view keyword, const char* at) {
-  if (keyword == "PROTO") {
+  const bool proto = keyword == "PROTO";
+  if (proto || keyword == "EXTERNPROTO") {
+    KeptDeclaration kept;
+    const bool keep = &scope == top_ && doc_.keepDeclarations;
+    if (keep) {
+      kept.begin = static_cast<std::size_t>(at - in_.begin());
+      kept.nodesBefore = doc_.nodes.size();
+      keeping_ = &kept;
+    }
     enter(at);
-    parseProto(scope);
+    V2L_NodeType* type = proto ? parseProto(scope) : parseExternProto(scope);
     leave();
-  } else if (keyword == "EXTERNPROTO") {
-    enter(at);
-    parseExternProto(scope);
-    leave();
+    if (keep) {
+      keeping_ = nullptr;
+      kept.type = type;
+      kept.end = static_cast<std::size_t>(in_.pos() - in_.begin());
+      doc_.kept.push_back(std::move(kept));
+    }
   } else if (keyword == "ROUTE") {
     parseRoute(scope, at);
   } else {
@@ -366,6 +376,8 @@ void Parser::checkIs(Scope& scope, V2L_Field::Type_t type, std::string_view body
   // (a field to an exposedField, even to an event). Only an interface field
   // gives a value.
   if (field && iface->isField()) V2L_Tree::bindIs(*field, iface);
+  // An interface field that feeds a url field holds urls too.
+  if (field && V2L_Tree::declaration(*field)->url) const_cast<V2L_Declaration*>(iface)->url = true;
 }
 
 V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord) {
@@ -408,7 +420,7 @@ V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view k
   return V2L_Tree::declare(arena_, info, declName, static_cast<V2L_Field::Type_t>(type), kind);
 }
 
-void Parser::parseProto(Scope& scope) {
+V2L_NodeType* Parser::parseProto(Scope& scope) {
   const std::string_view protoName = name("a PROTO name");
   const char* nameAt = in_.pos() - protoName.size();
   auto* info = arena_.make<V2L_TypeInfo>(&arena_);
@@ -449,9 +461,10 @@ void Parser::parseProto(Scope& scope) {
   if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
   scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
+  return type;
 }
 
-void Parser::parseExternProto(Scope& scope) {
+V2L_NodeType* Parser::parseExternProto(Scope& scope) {
   const std::string_view protoName = name("an EXTERNPROTO name");
   const std::size_t offset = static_cast<std::size_t>(in_.pos() - protoName.size() - in_.begin());
   auto* info = arena_.make<V2L_TypeInfo>(&arena_);
@@ -487,6 +500,7 @@ void Parser::parseExternProto(Scope& scope) {
   scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
   doc_.externs.push_back(std::move(ext));
+  return type;
 }
 
 void Parser::parseRoute(Scope& scope, const char* at) {

@@ -96,6 +96,7 @@ Document& Session::readMain() {
   doc->path = std::string(input_.name().view());
   doc->text = input_.contents();
   doc->releaseBefore = [this](std::size_t offset) { input_.releaseBefore(offset); };
+  doc->keepDeclarations = keepDeclarations_;
   Document& main = *doc;
   byKey_.emplace(fileKey(doc->path), doc.get());
   docs_.push_back(std::move(doc));
@@ -201,6 +202,7 @@ void Session::adopt(Document& doc, ExternProto& ext, const V2L_NodeType& proto, 
                                                            V2L_Field::typeName(d->type), d->name.view(), url}));
     }
     if (d->isField()) V2L_Tree::value(d->value) = p->value.value();
+    d->url = d->url || p->url;
   }
   Std_List<V2L_Node*>& body = V2L_Tree::body(*ext.type);
   for (V2L_Node* n : proto.nodes()) body.append(n);

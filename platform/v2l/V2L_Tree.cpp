@@ -53,6 +53,7 @@ const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope) {
 
 const Std_CString& V2L_Field::name() const { return decl_ ? decl_->name : V2L_Tree::noName(); }
 V2L_Field::Type_t V2L_Field::type() const { return decl_ ? decl_->type : SFBool; }
+bool V2L_Field::holdsUrls() const { return decl_ && decl_->url; }
 
 std::string_view V2L_Field::typeName(int type) {
   if (type < firstType || type > lastType) return {};
@@ -74,6 +75,11 @@ V2L_Field::Type_t V2L_Event::type() const { return decl_ ? decl_->type : V2L_Fie
 const Std_CString& V2L_NodeType::name() const { return info_->name; }
 bool V2L_NodeType::isProto() const { return info_->origin != V2L_TypeInfo::standard; }
 
+bool V2L_NodeType::declaresField(std::string_view name) const {
+  const V2L_Declaration* d = info_->find(name);
+  return d && d->isField();
+}
+
 // ---- V2L_Node
 
 V2L_Field* V2L_Node::lookup(std::string_view name) const {
@@ -87,6 +93,30 @@ std::optional<V2L_Field> V2L_Node::field(std::string_view name, const V2L_Scope&
   const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
   if (!decl || !decl->isField()) return std::nullopt;
   return V2L_Tree::read(*this, decl, scope);
+}
+
+V2L_Node::Origin V2L_Node::origin(std::string_view name, const V2L_Scope& start) const {
+  Origin origin;
+  const V2L_Declaration* own = V2L_Tree::info(*type_).find(name);
+  if (!own || !own->isField()) return origin;
+  const V2L_Field* field = givenOrDefault(*this, own);
+  const V2L_Scope* scope = &start;
+  int hops = 0;
+  // The same walk as follow(), remembering where it passes.
+  while (const V2L_Declaration* target = V2L_Tree::isTarget(*field)) {
+    while (scope && scope->instance() && hops < maxInterfaceHops && !declares(scope->instance()->type(), target)) {
+      scope = scope->outer();
+      ++hops;
+    }
+    if (!scope || !scope->instance() || ++hops >= maxInterfaceHops) break;
+    const V2L_Node& instance = *scope->instance();
+    const V2L_Declaration* decl = V2L_Tree::info(instance.type()).find(target->name.view());
+    if (!decl || !decl->isField() || decl->type != target->type) break;
+    origin = {&instance, &decl->name};
+    field = givenOrDefault(instance, decl);
+    scope = scope->outer();
+  }
+  return origin;
 }
 
 bool V2L_Node::isGiven(std::string_view name) const {

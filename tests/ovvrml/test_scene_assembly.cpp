@@ -202,11 +202,14 @@ TEST_F(SceneAssembly, WithoutADatabaseWorldItemsAreLeftOut) {
   EXPECT_EQ(childTypes(*scene.node()), (std::vector<std::string>{"VRMLBox", "VRMLTimeSensor"}));
 }
 
-TEST_F(SceneAssembly, ASensorWithoutAComponentIsDropped) {
-  Parsed world("#VRML V2.0 utf8\nTransform { children [ PlaneSensor { } Box { } ] }\n");
+// Without a component to sense for, a sensor senses for its group, as
+// VRML97 means it: it stays where it stood.
+TEST_F(SceneAssembly, ASensorWithoutAComponentStaysWhereItStood) {
+  Parsed world("#VRML V2.0 utf8\nTransform { children [ Box { } PlaneSensor { } Sphere { } ] }\n");
   const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
-  EXPECT_EQ(childTypes(*static_cast<SoGroup*>(scene.node()->getChild(0))), (std::vector<std::string>{"VRMLBox"}));
+  EXPECT_EQ(childTypes(*static_cast<SoGroup*>(scene.node()->getChild(0))),
+            (std::vector<std::string>{"VRMLBox", "VRMLPlaneSensor", "VRMLSphere"}));
   EXPECT_EQ(db.getNumComponents(), 0);
 }
 

@@ -20,6 +20,10 @@ namespace detail {
 // type (component, part or behavior PROTOs). Those go to the factory.
 bool isOrdinaryProto(const V2L_NodeType& type);
 
+// True for a PROTO of the toolset's: its name is a toolset type ("Ov" and
+// a capital) or a node of its body is of one.
+bool isToolsetProto(const V2L_NodeType& type);
+
 // Keeps `others` alive for as long as `node` lives, except those that hold
 // `node` themselves (they would keep each other alive forever).
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others);

@@ -4,15 +4,21 @@
 
 #include "handles/NodeBuilder.h"
 #include "scene/LoadContext.h"
+#include "v2l/V2L_DeclarationText.h"
 
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class SoNode;
 class V2L_Node;
+class V2L_NodeType;
 
 namespace ovvrml::detail {
+
+class WorldCapture;
 
 class SceneBuild final : public NodeBuilder {
 public:
@@ -30,12 +36,54 @@ public:
   // built, for sharing.
   using Instances = std::vector<const V2L_Node*>;
 
+  // While it lives, what is built is one world's content: one build, so
+  // that a node DEF'd in one top-level node and used in another is one
+  // node; the nodes the file itself holds (not a PROTO body) carry their
+  // DEF names as Coin names (coinName); ordinary PROTO instances and the
+  // components among Transforms' children are recorded (SceneRecord.h).
+  // `declarations` are the file's, read from `file`.
+  class WorldScope {
+  public:
+    WorldScope(SceneBuild& build, const std::string& file, const std::vector<V2L_DeclarationText>& declarations);
+    ~WorldScope();
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+    // The file's folder and declarations, to hang on its scene group; each
+    // declaration stands before the scene child that the top-level node
+    // after it became, as `sceneChildren` (the scene's child count after
+    // each top-level node) tells.
+    void recordOn(SoNode& scene, const std::vector<int>& sceneChildren) const;
+
+  private:
+    SceneBuild& build_;
+    std::unique_ptr<WorldCapture> capture_;
+    WorldCapture* outer_;
+  };
+
+  // While it lives, what is built is a build of its own (a component's
+  // geometry file, its parts): nothing is shared with the build around it
+  // (the parse tree of such a file is gone when it is built, and its
+  // nodes' addresses free again), and nothing is recorded as the world's.
+  class Apart {
+  public:
+    explicit Apart(SceneBuild& build);
+    ~Apart();
+    Apart(const Apart&) = delete;
+    Apart& operator=(const Apart&) = delete;
+
+  private:
+    struct Saved;
+    SceneBuild& build_;
+    std::unique_ptr<Saved> saved_;
+  };
+
 private:
   SoNode* build(const V2L_Node& node, const V2L_Scope& scope);
   SoNode* buildInstance(const V2L_Node& instance, const V2L_Scope& scope);
   // The node built from `parsed` in `scope` during this build, with a
   // reference for the caller, or null.
   SoNode* findShared(const V2L_Node& parsed, const V2L_Scope& scope) const;
+  Instances sharingKey(const V2L_Node& parsed, const V2L_Scope& scope) const;
   void keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node);
   void releaseShared();
 
@@ -51,6 +99,7 @@ private:
   // nodes, and the DEF'd nodes being built.
   std::unordered_map<const V2L_Node*, std::vector<Use>> shared_;
   std::unordered_set<const V2L_Node*> building_;
+  WorldCapture* capture_ = nullptr;  // while a world's content is built
 };
 
 }  // namespace ovvrml::detail

@@ -21,6 +21,9 @@ struct V2L_Declaration {
   Std_CString name;
   V2L_Field::Type_t type = V2L_Field::SFBool;
   Kind_t kind = field;
+  // The field's strings are urls: a standard url field, an interface field
+  // joined to one with IS, or an EXTERNPROTO's field whose PROTO's is.
+  bool url = false;
   std::uint32_t index = 0;  // position in the type's declaration list
   V2L_Field value;          // the default (decl_ is this declaration)
   V2L_Event event;          // this declaration seen as an event

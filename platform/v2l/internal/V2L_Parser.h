@@ -33,6 +33,23 @@ struct ExternProto {
   enum State { pending, resolving, done } state = pending;
 };
 
+// A top-level declaration being kept in the file's words (see
+// V2L_DeclarationText): its extent, and every string literal in it with
+// the field it was read for (null: an EXTERNPROTO url). Which strings are
+// urls is known only once the file and its EXTERNPROTOs are read.
+struct KeptDeclaration {
+  V2L_NodeType* type = nullptr;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t nodesBefore = 0;
+  struct String {
+    std::size_t begin;
+    std::size_t end;
+    const V2L_Declaration* decl;
+  };
+  std::vector<String> strings;
+};
+
 // One file being read.
 struct Document {
   std::string path;         // as named in messages; relative URLs start from its folder
@@ -42,6 +59,8 @@ struct Document {
   std::vector<V2L_Route*> routes;  // top-level ROUTEs in file order
   std::vector<V2L_NodeType*> protos;  // top-level PROTO and EXTERNPROTO types in file order
   std::vector<ExternProto> externs;   // every EXTERNPROTO of the file
+  bool keepDeclarations = false;      // fill `kept`
+  std::vector<KeptDeclaration> kept;  // top-level declarations in file order
   // Told, now and then, that the bytes before an offset will not be read
   // again soon (the parser only looks back to place an error message).
   std::function<void(std::size_t)> releaseBefore;
@@ -94,8 +113,8 @@ private:
   V2L_Node* parseNodeStatement(Scope& scope, std::string_view word, const char* at);
   V2L_Node* parseNode(Scope& scope, std::string_view typeName, const char* at, std::string_view defName);
   void parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInfo);
-  void parseProto(Scope& scope);
-  void parseExternProto(Scope& scope);
+  V2L_NodeType* parseProto(Scope& scope);
+  V2L_NodeType* parseExternProto(Scope& scope);
   void parseRoute(Scope& scope, const char* at);
   void finishScope(Scope& scope);
   void checkRoute(const Route& route);
@@ -153,6 +172,7 @@ private:
   const char* nextRelease_ = nullptr;
   Scope* top_ = nullptr;
   std::vector<OpenNode> open_;
+  KeptDeclaration* keeping_ = nullptr;  // the top-level declaration being read, when kept
   std::vector<V2L_Field> fields_;      // fields of the nodes being read, innermost last
   std::vector<V2L_Node*> nodeStack_;   // elements of MFNode values being read
   std::vector<Std_CString*> strings_;  // elements of an MFString value being read

@@ -1,0 +1,44 @@
+#include "scene/NodeRecord.h"
+
+#include <unordered_map>
+
+namespace ovvrml::detail {
+
+namespace {
+// The first record of each node that has one. An entry goes when its
+// node's last record goes, which is when the node dies.
+std::unordered_map<const SoNode*, NodeRecordBase*>& firstRecords() {
+  static std::unordered_map<const SoNode*, NodeRecordBase*> table;
+  return table;
+}
+}  // namespace
+
+NodeRecordBase::NodeRecordBase(SoNode& node) {
+  attach(&node);
+  NodeRecordBase*& head = firstRecords()[&node];
+  next_ = head;
+  head = this;
+}
+
+NodeRecordBase::~NodeRecordBase() = default;
+
+NodeRecordBase* NodeRecordBase::first(const SoNode& node) {
+  const auto& table = firstRecords();
+  const auto it = table.find(&node);
+  return it == table.end() ? nullptr : it->second;
+}
+
+void NodeRecordBase::dyingReference() {
+  const SoNode* node = getAttachedNode();
+  auto& table = firstRecords();
+  if (const auto it = table.find(node); it != table.end()) {
+    NodeRecordBase** link = &it->second;
+    while (*link && *link != this) link = &(*link)->next_;
+    if (*link) *link = next_;
+    if (!it->second) table.erase(it);
+  }
+  detach();
+  delete this;  // the node's auditors no longer reach it
+}
+
+}  // namespace ovvrml::detail
