@@ -1,5 +1,6 @@
 #include "scene/internal/ProtoInstance.h"
 
+#include "scene/LoadContext.h"
 #include "scene/NodeRecord.h"
 
 #include "v2l/V2L_Node.h"
@@ -109,6 +110,27 @@ bool isToolsetProto(const V2L_NodeType& type) {
 }
 
 bool isOrdinaryProto(const V2L_NodeType& type) { return type.hasNodes() && !isToolsetProto(type); }
+
+namespace {
+// The EXTERNPROTO types of a load reported so far.
+struct ReportedExternProtos {
+  std::unordered_set<const V2L_NodeType*> types;
+};
+}  // namespace
+
+bool unresolvedExternProto(LoadContext& context, const V2L_Node& instance) {
+  const V2L_NodeType& type = instance.type();
+  if (!type.isExternProto() || type.hasNodes()) return false;
+  if (!context.local<ReportedExternProtos>().types.insert(&type).second) return true;
+  std::string urls;
+  for (const Std_CString* url : type.urls()) urls += (urls.empty() ? "\"" : ", \"") + url->str() + "\"";
+  context.report(context.at(Severity::error, "vrml.externproto-missing",
+                            "EXTERNPROTO " + type.name().str() + " (" + type.fileName().str() + ":" +
+                                std::to_string(type.line()) + ") resolves to none of its urls (" +
+                                (urls.empty() ? std::string("none") : urls) + "): its instances are left out",
+                            instance));
+  return true;
+}
 
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
   // One that holds the instance's node (a Script's field naming it, an

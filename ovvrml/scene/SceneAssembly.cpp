@@ -5,6 +5,7 @@
 // instead.
 
 #include "scene/SceneBuilder.h"
+#include "scene/internal/DefNames.h"
 
 #include "scene/internal/ParsedValues.h"
 #include "scene/internal/SceneBuild.h"
@@ -262,6 +263,7 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
 Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
                                 const Std_List<V2L_Route*>& routes,
                                 const std::vector<V2L_DeclarationText>& declarations) {
+  const detail::NamingDefinedNodes naming(true);
   OvComponentDB* db = context.database();
   Group scene;
   // A world's content is one build, recorded for the writers.

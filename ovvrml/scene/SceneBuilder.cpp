@@ -9,6 +9,7 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentSensor.h"
 #include "scene/ComponentMaker.h"
+#include "scene/internal/DefNames.h"
 #include "scene/NodeRecord.h"
 #include "scene/SceneRecord.h"
 #include "scene/internal/ProtoInstance.h"
@@ -65,15 +66,25 @@ constexpr Entry handle() {
           }};
 }
 
+// A type with url fields: they are resolved once the node is built.
+template <class Handle>
+constexpr Entry handleWithUrls() {
+  return {Handle::typeName, [](SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+            SoNode* made = SceneBuilder::createHandleNode(Handle(), node, scope, build);
+            build.finishUrls(node, scope, *made);
+            return made;
+          }};
+}
+
 // The node types that createNode builds itself. Every other type name
 // (other standard types, PROTO instances) goes to the component factory.
 constexpr std::array dispatch{
     Entry{"OvComponent", makeComponent},
     Entry{"OvPart", makePart},
-    handle<Anchor>(),
+    handleWithUrls<Anchor>(),
     handle<Appearance>(),
-    handle<AudioClip>(),
-    handle<Background>(),
+    handleWithUrls<AudioClip>(),
+    handleWithUrls<Background>(),
     handle<Billboard>(),
     handle<Box>(),
     handle<Collision>(),
@@ -90,13 +101,13 @@ constexpr std::array dispatch{
     handle<Fog>(),
     handle<FontStyle>(),
     handle<Group>(),
-    handle<ImageTexture>(),
+    handleWithUrls<ImageTexture>(),
     handle<IndexedFaceSet>(),
     handle<IndexedLineSet>(),
-    handle<Inline>(),
+    handleWithUrls<Inline>(),
     handle<LOD>(),
     handle<Material>(),
-    handle<MovieTexture>(),
+    handleWithUrls<MovieTexture>(),
     handle<NavigationInfo>(),
     handle<Normal>(),
     handle<NormalInterpolator>(),
@@ -108,7 +119,7 @@ constexpr std::array dispatch{
     handle<PositionInterpolator>(),
     handle<ProximitySensor>(),
     handle<ScalarInterpolator>(),
-    handle<Script>(),
+    handleWithUrls<Script>(),
     handle<Shape>(),
     handle<Sound>(),
     handle<Sphere>(),
@@ -304,10 +315,30 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
     // An instance's node is named by the instance, not by its body's DEF.
     if (node.type().isProto()) built->setName(SbName::empty());
     nameBuilt(*built, node.name().view());
+    // In a world's scene a DEF name that Coin does not take as it is goes
+    // on as coinName() makes it, so that the exporters still find the node.
+    if (NamingDefinedNodes::on() && built->getName().getLength() == 0 && !node.name().view().empty())
+      built->setName(SbName(coinName(node.name().view()).c_str()));
     keepShared(node, scope, built);
     if (capture_) capture_->noteBuilt(node, scope, *built);
   }
   return built;
+}
+
+namespace {
+thread_local bool namingDefinedNodes = false;
+}
+
+NamingDefinedNodes::NamingDefinedNodes(bool on) : saved_(namingDefinedNodes) { namingDefinedNodes = on; }
+NamingDefinedNodes::~NamingDefinedNodes() { namingDefinedNodes = saved_; }
+bool NamingDefinedNodes::on() { return namingDefinedNodes; }
+
+std::string coinName(std::string_view defName) {
+  std::string name;
+  name.reserve(defName.size() + 1);
+  for (char c : defName) name += SbName::isBaseNameChar(c) ? c : '_';
+  if (!name.empty() && !SbName::isBaseNameStartChar(name.front())) name.insert(name.begin(), '_');
+  return name;
 }
 
 SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
@@ -315,6 +346,7 @@ SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(*this, node, scope);
+  if (unresolvedExternProto(context_, node)) return nullptr;
   if (isOrdinaryProto(node.type())) return buildInstance(node, scope);
   return makeComponent(*this, node, scope);
 }

@@ -26,9 +26,12 @@
 // callbacks with Script nodes ("ovinternal: MODULE m CALLBACK c"), as the
 // component factory reads them; vrmlexproto with OvScript nodes.
 
+#include "ovcp/OvRef.h"
+
 #include <string>
 
 class OvBehavior;
+class SoNode;
 class OvComponent;
 class ovofstream;
 
@@ -66,6 +69,10 @@ void writeVrmlBehaviorProto(ovofstream& out, const OvBehavior& behavior);
 
 namespace ovvrmlcomponent {
 void writeGeometry(ovofstream& out, const OvComponent& component);
+// The component's geometry as a graph of VRML nodes: the geometry itself
+// when it is one, else Coin's conversion of it, with each logical part a
+// named group. Null without geometry.
+OvRef<SoNode> vrmlGeometry(const OvComponent& component);
 }  // namespace ovvrmlcomponent
 
 }  // namespace ovvrml

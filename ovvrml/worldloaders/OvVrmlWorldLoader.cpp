@@ -1,6 +1,7 @@
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include "componentloaders/OvVrmlFileText.h"
+#include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "handles/Group.h"
@@ -15,6 +16,7 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvSceneText.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlWriters.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
@@ -24,7 +26,6 @@
 #include <Inventor/nodes/SoLight.h>
 
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -120,8 +121,8 @@ private:
   SbString saved_;
 };
 
-// The folder of fileName, for the files written beside it.
-std::string folderOf(const RWCString& fileName) { return fs::path(fileName.str()).parent_path().string(); }
+// The folder of a file, for the files written beside it.
+std::string folderOf(std::string_view fileName) { return fs::path(fileName).parent_path().string(); }
 
 }  // namespace
 
@@ -142,42 +143,50 @@ int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
   return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isWorldFile(input); });
 }
 
-void OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
-  ovofstream out(fileName);
-  const Writing writing(writing_, fileName.str());
-  ovVrmlStreamState(out).folder = folderOf(fileName);
+int OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
+  OvFileSet files;
+  saveWorld(files.stage(fileName.view(), "the world file"));
+  return ovCommitSave(files, diagnostics());
+}
+
+int OvVrmlWorldLoader::saveWorld(const int& fd) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(), [&](ovofstream& out) { saveWorld(out); });
+}
+
+int OvVrmlWorldLoader::saveWorld(ovofstream& out) {
+  const OvVrmlWritersOn writers(out);
+  OvCompanionFiles companions(out);
+  const Writing writing(writing_, out.target());
+  ovVrmlStreamState(out).folder = folderOf(out.target());
   writeHeader(out);
   writeComponents(out);
   writeWorld(out);
   writeRoutes(out);
+  return companions.finish(diagnostics());
 }
 
-void OvVrmlWorldLoader::saveWorld(const int& fd) {
-  ovofstream out(fd);
-  writeHeader(out);
-  writeComponents(out);
-  writeWorld(out);
-  writeRoutes(out);
+int OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
+  OvFileSet files;
+  saveWorldAsVrml(files.stage(fileName.view(), "the world file"), flavor);
+  return ovCommitSave(files, diagnostics());
 }
 
-void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
-  ovofstream out(fileName);
-  const Writing writing(writing_, fileName.str());
-  ovVrmlStreamState(out).folder = folderOf(fileName);
+int OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(),
+                            [&](ovofstream& out) { saveWorldAsVrml(out, flavor); });
+}
+
+int OvVrmlWorldLoader::saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor) {
+  const OvVrmlWritersOn writers(out);
+  OvCompanionFiles companions(out);
+  const Writing writing(writing_, out.target());
+  ovVrmlStreamState(out).folder = folderOf(out.target());
   writeHeader(out);
   writeVrmlComponents(out);
   writeVrmlTimer(out);
   writeVrmlWorld(out, flavor);
   writeRoutes(out);
-}
-
-void OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
-  ovofstream out(fd);
-  writeHeader(out);
-  writeVrmlComponents(out);
-  writeVrmlTimer(out);
-  writeVrmlWorld(out, flavor);
-  writeRoutes(out);
+  return companions.finish(diagnostics());
 }
 
 ovofstream& OvVrmlWorldLoader::writeHeader(ovofstream& out) {
@@ -303,14 +312,11 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
   const std::string worldName = db->getWorldName().str();
 
   // One file per navigation path, beside the world file (in the current
-  // folder when the world goes to a descriptor).
+  // folder when the world goes to a descriptor), put in place with it.
   const fs::path folder = ovVrmlStreamState(out).folder;
-  std::error_code error;
-  const bool usable = folder.empty() ? !fs::current_path(error).empty() && !error : fs::is_directory(folder, error);
+  OvFileSet* files = out.fileSet();
   OvNavigationPathIterator paths(db);
-  while (usable) {
-    const OvNavigationPath* path = paths++;
-    if (!path) break;
+  while (const OvNavigationPath* path = files ? paths++ : nullptr) {
     const std::string name = worldName + "_" + path->getName().str() + ".wrl";
     if (!staysInFolder(name)) {
       const std::string message =
@@ -319,11 +325,12 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
                             "    ====> " + message + "\n", Channel::error});
       continue;
     }
-    ovofstream file(RWCString((folder / name).string()));
+    ovofstream& file = files->stage((folder.empty() ? fs::path(name) : folder / name).string(),
+                                    "the navigation-path file of " + path->getName().str());
+    file.setWriters(out.writers());
     file << "#VRML V2.0 utf8 #Orvane Navigation Path" << ovcp::endl << ovcp::endl;
     writeWorldInfo(file, path->getName().view(), "version 1.0");
     file << reference << *path << ovcp::endl;
-    file.close();
   }
 
   writeScene(out, flavor == msvrml ? ovofstream::msvrmlref : ovofstream::vrmlref);
@@ -366,20 +373,27 @@ ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
 }
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
+  V2L_Input input;
+  if (!input.open(Std_CString(fileName.data()))) return 0;
+  return loadWorld(input);
+}
+
+int OvVrmlWorldLoader::loadWorld(V2L_Input& input, const ParsedWorld& parsed) {
   ComponentFactory::init(db, nullptr);
   FactoryContext context(db, diagnostics(), registry());
-  const LoadContext::FileScope file(context, fileName.str());
+  const LoadContext::FileScope file(context, std::string(input.name().view()));
+  const V2L_InputCache files;  // a compressed geometry file is decompressed once
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
-  V2L_Input input;
   V2L_Loader loader;
   loader.setDiagnostics(&context.diagnostics());
   loader.keepDeclarationTexts(true);  // the writers declare the world's PROTOs again
   const OvPurgeOnExit purge(loader);
-  if (!input.open(Std_CString(fileName.data()))) return 0;
+  if (!input.isOpen()) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
+  if (parsed) parsed(loader, nodes, routes);
   Group scene;
   scene = SceneBuilder::createScene(context, nodes, routes, loader.declarationTexts());
   db->getComponentSceneRoot()->addChild(scene.soNode());

@@ -51,6 +51,7 @@ struct V2L_Loader::Impl {
   V2L_Arena arena;
   std::string lastError;
   ovvrml::DiagnosticSink* sink = nullptr;
+  std::vector<V2L_Prototype> prototypes;
   bool keepDeclarations = false;
   std::vector<V2L_DeclarationText> declarations;
 };
@@ -85,6 +86,7 @@ int V2L_Loader::isBehaviorsFile(V2L_Input& input) { return kindOf(input) == File
 
 int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes) {
   impl_->lastError.clear();
+  impl_->prototypes.clear();
   impl_->declarations.clear();
   if (!input.isOpen()) return noInput;
   try {
@@ -98,6 +100,16 @@ int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_
     }
     if (routes) {
       for (V2L_Route* r : main.routes) routes->append(r);
+    }
+    for (const V2L_NodeType* type : main.protos) {
+      V2L_Prototype& p = impl_->prototypes.emplace_back();
+      p.type = type;
+      for (const v2l::ExternProto& ext : main.externs) {
+        if (ext.type != type) continue;
+        p.external = true;
+        p.urls = ext.urls;
+        p.source = ext.source;
+      }
     }
     return success;
   } catch (const v2l::ParseFailure& e) {
@@ -126,7 +138,10 @@ void V2L_Loader::report(std::string file, int line, int column, std::string mess
   (impl_->sink ? *impl_->sink : ovvrml::ConsoleSink::instance()).report(d);
 }
 
+const std::vector<V2L_Prototype>& V2L_Loader::prototypes() const { return impl_->prototypes; }
+
 void V2L_Loader::purge() {
+  impl_->prototypes.clear();
   impl_->declarations.clear();
   impl_->arena.release();
 }

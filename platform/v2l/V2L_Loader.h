@@ -27,6 +27,14 @@
 #include <string>
 #include <vector>
 
+// A top-level PROTO or EXTERNPROTO declaration of a file.
+struct V2L_Prototype {
+  const V2L_NodeType* type = nullptr;  // its name, and its body when it has one
+  bool external = false;               // declared by EXTERNPROTO
+  std::vector<std::string> urls;       // EXTERNPROTO: the URLs as written
+  std::string source;                  // EXTERNPROTO: the URL the body came from; "" when none did
+};
+
 class V2L_Loader {
 public:
   enum Result_t : int {
@@ -53,6 +61,10 @@ public:
   // ROUTE statements when `routes` is not null. Returns success (291) or
   // another Result_t. What was read stays owned by this loader.
   int read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes);
+
+  // The top-level PROTO and EXTERNPROTO declarations of the file the last
+  // successful read() read, in file order (until the next read or purge).
+  const std::vector<V2L_Prototype>& prototypes() const;
 
   // Releases everything read() produced, after success or failure.
   void purge();

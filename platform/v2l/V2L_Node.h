@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+struct V2L_Source;
+
 class V2L_Node {
 public:
   // The DEF name, or an empty string.
@@ -72,6 +74,19 @@ public:
   };
   Origin origin(std::string_view name, const V2L_Scope& scope) const;
 
+  // Where the node was read: the file, named as its loader named it (the
+  // name given to V2L_Input, or an EXTERNPROTO's url resolved against the
+  // file that declared it), and the line of its type name (1-based; 0 for
+  // a node no file spelled out).
+  const Std_CString& fileName() const;
+  std::uint32_t line() const { return line_; }
+  // The file whose text gave the named field its value as read in
+  // `scope`, the file that relative urls in that value are relative to:
+  // this node's file for a value given here, the file of the PROTO
+  // instance an IS field answers from, or the file of the PROTO
+  // declaration whose default it is.
+  const Std_CString& valueFileName(std::string_view name, const V2L_Scope& scope) const;
+
 private:
   friend class V2L_Tree;
   V2L_Node() = default;
@@ -81,6 +96,9 @@ private:
   const Std_CString* name_ = nullptr;
   V2L_Field* given_ = nullptr;  // the fields the file gave, in file order
   std::uint32_t givenCount_ = 0;
-  std::pmr::memory_resource* memory_ = nullptr;   // where fields() builds its list
+  std::uint32_t line_ = 0;
+  // The file (one record per file a loader read, which also names the
+  // memory where fields() builds its list).
+  const V2L_Source* source_ = nullptr;
   mutable Std_List<V2L_Field*>* fieldList_ = nullptr;  // built on the first fields()
 };

@@ -253,7 +253,9 @@ TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   const Diagnostic& report = reports.reports().front();
   EXPECT_EQ(report.severity, Severity::error);
   EXPECT_EQ(report.code, "registry.geometry-missing");
-  EXPECT_EQ(report.file, "worlds/ghost.wrl");
+  // At the instance that names the component, in the file it was read from.
+  EXPECT_EQ(report.file, (registryRoot() / "worlds/test.wrl").string());
+  EXPECT_EQ(report.line, world.named("late").line() - 1);
   EXPECT_EQ(report.message, "ComponentFactory::createComponent - Geometry file not in registry: \"nowhere.wrl\" "
                             "(component ghost1 of type Ghost, registry " +
                                 registryRoot().string() + ")");

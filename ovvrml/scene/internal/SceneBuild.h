@@ -3,7 +3,9 @@
 // hands to every conversion (see SceneBuilder.h for what it builds).
 
 #include "handles/NodeBuilder.h"
+#include "handles/internal/Owned.h"
 #include "scene/LoadContext.h"
+#include "v2l/V2L_Loader.h"
 #include "v2l/V2L_DeclarationText.h"
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class SoNode;
+class SoVRMLInline;
 class V2L_Node;
 class V2L_NodeType;
 
@@ -31,6 +34,13 @@ public:
   void addChildren(SoGroup& group, const Std_List<V2L_Node*>& children, const V2L_Scope& scope) override;
 
   LoadContext& context() const { return context_; }
+
+  // After a node with url fields is built: its urls resolved (see
+  // NodeUrls.h), and an Inline given the content of its file.
+  void finishUrls(const V2L_Node& parsed, const V2L_Scope& scope, SoNode& built);
+
+  // How deep Inline files may nest in one load.
+  static constexpr std::size_t maxInlineDepth = 100;
 
   // The PROTO instances of a scope, innermost first: where a DEF'd node was
   // built, for sharing.
@@ -86,6 +96,21 @@ private:
   Instances sharingKey(const V2L_Node& parsed, const V2L_Scope& scope) const;
   void keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node);
   void releaseShared();
+  // The content of the Inline file `file` (absolute; empty when no url
+  // names one) for `inlined`, built from `parsed`.
+  void fillInline(const V2L_Node& parsed, const std::string& file, SoVRMLInline& inlined);
+  // An Inline file of the load: its parse tree, kept until the load ends,
+  // and what was built of it.
+  struct InlineFile {
+    enum State { parsed, building, built, failed };
+    State state = parsed;
+    V2L_Loader loader;
+    Std_List<V2L_Node*> nodes;
+    Std_List<V2L_Route*> routes;
+    Owned<SoNode> content;
+  };
+  InlineFile* readInline(const V2L_Node& parsed, const std::string& file);
+  void buildInline(InlineFile& read, const std::string& file);
 
   struct Use {
     Instances instances;
@@ -99,6 +124,11 @@ private:
   // nodes, and the DEF'd nodes being built.
   std::unordered_map<const V2L_Node*, std::vector<Use>> shared_;
   std::unordered_set<const V2L_Node*> building_;
+  // The Inline files of this load, each read and built once, by absolute
+  // path; and the chain of those being built, outermost first, after the
+  // file whose Inline started it.
+  std::unordered_map<std::string, std::unique_ptr<InlineFile>> inlineFiles_;
+  std::vector<std::string> inlining_;
   WorldCapture* capture_ = nullptr;  // while a world's content is built
 };
 
