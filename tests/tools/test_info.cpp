@@ -31,7 +31,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,21 +194,36 @@ std::optional<Counts> coinCounts(const fs::path& file) {
 }
 
 // The scene section of one file's info text.
+// The whole number after "\n  key: " on its own line (the first at that
+// depth), -1 when there is none.
+long numberAfter(const std::string& info, const std::string& key) {
+  const std::string mark = "\n  " + key + ": ";
+  const std::size_t at = info.find(mark);
+  if (at == std::string::npos) return -1;
+  const std::size_t from = at + mark.size();
+  const std::size_t end = info.find('\n', from);
+  const std::string digits = info.substr(from, end - from);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stol(digits);
+}
+
 Counts programCounts(const std::string& info) {
   Counts counts;
-  const auto number = [&](const char* key) {
-    const std::regex line(std::string("\n  ") + key + ": ([0-9]+)\n");
-    std::smatch m;
-    return std::regex_search(info, m, line) ? std::stol(m[1].str()) : -1;
-  };
-  counts.shapes = number("shapes");
-  counts.triangles = number("triangles");
-  counts.lines = number("lines");
-  counts.points = number("points");
-  counts.vertices = number("vertices");
-  const std::regex box("\n  bounds:\n    min: (\\S+) (\\S+) (\\S+)\n    max: (\\S+) (\\S+) (\\S+)\n");
-  if (std::smatch m; std::regex_search(info, m, box))
-    for (std::size_t i = 1; i <= 6; ++i) counts.bounds.push_back(std::stof(m[i].str()));
+  counts.shapes = numberAfter(info, "shapes");
+  counts.triangles = numberAfter(info, "triangles");
+  counts.lines = numberAfter(info, "lines");
+  counts.points = numberAfter(info, "points");
+  counts.vertices = numberAfter(info, "vertices");
+  // "\n  bounds:\n    min: x y z\n    max: x y z\n"
+  const std::string mark = "\n  bounds:\n    min: ";
+  if (const std::size_t at = info.find(mark); at != std::string::npos) {
+    std::istringstream corners(info.substr(at + mark.size()));
+    std::string maxWord;
+    std::vector<float> bounds(6);
+    if (corners >> bounds[0] >> bounds[1] >> bounds[2] >> maxWord >> bounds[3] >> bounds[4] >> bounds[5] &&
+        maxWord == "max:")
+      counts.bounds = bounds;
+  }
   return counts;
 }
 
