@@ -64,9 +64,8 @@ SoField* findTarget(SoNode& node, std::string_view event) {
   return nullptr;
 }
 
-// True when `target` is `from` or a node that `from` holds, at any depth:
-// through node-valued fields, or through connections (a field connected
-// from an engine's output holds the engine).
+}  // namespace
+
 bool reaches(SoNode* from, const SoNode* target) {
   std::vector<SoNode*> pending{from};
   std::unordered_set<const SoNode*> seen;
@@ -99,8 +98,6 @@ bool reaches(SoNode* from, const SoNode* target) {
   }
   return false;
 }
-
-}  // namespace
 
 bool isToolsetProto(const V2L_NodeType& type) {
   if (isToolsetName(type.name().view())) return true;

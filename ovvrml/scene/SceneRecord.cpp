@@ -22,6 +22,13 @@
 
 namespace ovvrml {
 
+BodyNodeRef::BodyNodeRef(SoNode* node, const SoNode* instanceNode) {
+  if (node == instanceNode)
+    own_ = node;
+  else
+    held_.reset(node);
+}
+
 VrmlInstanceRecord::VrmlInstanceRecord() = default;
 VrmlInstanceRecord::~VrmlInstanceRecord() = default;
 VrmlInstanceRecord::VrmlInstanceRecord(VrmlInstanceRecord&&) noexcept = default;

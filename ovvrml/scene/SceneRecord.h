@@ -58,6 +58,24 @@ struct VrmlSceneRecord {
   std::vector<Placed> declarations;  // in file order
 };
 
+// A node of an instance's built body, as its record names it. The record
+// hangs on the instance's own node and lives as long as that node: it holds
+// the other body nodes (a reference each), but the instance's node only by
+// address, which is valid for as long as the record is.
+class BodyNodeRef {
+public:
+  BodyNodeRef() = default;
+  BodyNodeRef(SoNode* node, const SoNode* instanceNode);
+
+  SoNode* get() const { return own_ ? own_ : held_.get(); }
+  SoNode* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+private:
+  SoNode* own_ = nullptr;  // the instance's node
+  OvRef<SoNode> held_;     // any other
+};
+
 struct VrmlInstanceRecord {
   VrmlInstanceRecord();
   ~VrmlInstanceRecord();
@@ -82,12 +100,12 @@ struct VrmlInstanceRecord {
     bool urls = false;   // its strings name files
     // The first Coin field IS joined it to (through nested PROTOs), on a
     // node of the built body; null when none.
-    OvRef<SoNode> node;
+    BodyNodeRef node;
     SbName field;
     bool reachable = false;  // that node hangs below the instance's node
     // More fields joined to it: all must agree for the instance to be
     // written as one.
-    std::vector<std::pair<OvRef<SoNode>, SbName>> more;
+    std::vector<std::pair<BodyNodeRef, SbName>> more;
     // The joined field's hash when built: a field that differs now was
     // changed since (see fieldHash).
     std::uint64_t builtHash = 0;

@@ -14,35 +14,26 @@
 
 namespace ovvrml {
 
-namespace {
-
-// Every path to a node of the type, in traversal order. searchingAll also
-// looks into the children a Switch does not show.
-template <class Visit>
-void forEachPath(SoNode& root, SoType type, bool searchingAll, Visit visit) {
+void forEachPathTo(SoNode& root, SoType type, Reach reach,
+                   const std::function<void(SoPath& path, const SbMatrix& toWorld)>& visit) {
   SoSearchAction search;
   search.setType(type);
   search.setInterest(SoSearchAction::ALL);
-  search.setSearchingAll(searchingAll ? TRUE : FALSE);
+  search.setSearchingAll(reach == Reach::all ? TRUE : FALSE);
   search.apply(&root);
   const SoPathList& paths = search.getPaths();
-  for (int i = 0; i < paths.getLength(); ++i) visit(*paths[i]);
+  for (int i = 0; i < paths.getLength(); ++i) {
+    SoGetMatrixAction matrix{SbViewportRegion()};
+    matrix.apply(paths[i]);
+    visit(*paths[i], matrix.getMatrix());
+  }
 }
-
-SbMatrix toWorld(SoPath& path) {
-  SoGetMatrixAction action{SbViewportRegion()};
-  action.apply(&path);
-  return action.getMatrix();
-}
-
-}  // namespace
 
 std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
   std::vector<SceneViewpoint> found;
   // A viewpoint can be bound wherever it is, shown or not.
-  forEachPath(root, SoVRMLViewpoint::getClassTypeId(), true, [&](SoPath& path) {
+  forEachPathTo(root, SoVRMLViewpoint::getClassTypeId(), Reach::all, [&](SoPath& path, const SbMatrix& space) {
     const auto& node = static_cast<const SoVRMLViewpoint&>(*path.getTail());
-    const SbMatrix space = toWorld(path);
     SbVec3f translation, scale;
     SbRotation rotation, scaleOrientation;
     space.getTransform(translation, rotation, scale, scaleOrientation);
@@ -60,10 +51,10 @@ std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
 std::vector<SceneLight> lightsInScene(SoNode& root) {
   std::vector<SceneLight> found;
   // Only the lights that are drawn: not those of a Switch's hidden choices.
-  forEachPath(root, SoVRMLLight::getClassTypeId(), false, [&](SoPath& path) {
+  forEachPathTo(root, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
     auto* light = static_cast<SoVRMLLight*>(path.getTail());
     SoNode* parent = path.getLength() > 1 ? path.getNodeFromTail(1) : nullptr;
-    found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), toWorld(path), OvRef<SoNode>(parent)});
+    found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), space, OvRef<SoNode>(parent)});
   });
   return found;
 }

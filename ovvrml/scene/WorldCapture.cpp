@@ -108,15 +108,22 @@ void WorldCapture::finishInstance(const V2L_Node& instance, const V2L_Scope& sco
     value.urls = field->holdsUrls();
     const auto joins = pending.joins.find(value.name);
     SoField* joinedField = nullptr;
-    if (joins != pending.joins.end() && !joins->second.empty()) {
+    if (joins != pending.joins.end()) {
       std::vector<Join>& list = joins->second;
-      value.node = list.front().node;
-      value.field = list.front().field;
-      value.reachable = below.contains(value.node.get());
-      joinedField = value.node->getField(value.field);
-      for (std::size_t k = 1; k < list.size(); ++k) value.more.emplace_back(list[k].node, list[k].field);
-      for (const Join& j : list) joined.push_back({j.node.get(), j.field});
-      value.builtHash = fieldHash(*joinedField);
+      // The record lives on root: a joined node that holds root (a Script
+      // field naming it, a node routed from it) would keep root, and so
+      // itself, alive forever. Such a join is not recorded.
+      std::erase_if(list, [&](const Join& j) { return j.node.get() != root && reaches(j.node.get(), root); });
+      if (!list.empty()) {
+        value.node = BodyNodeRef(list.front().node.get(), root);
+        value.field = list.front().field;
+        value.reachable = below.contains(value.node.get());
+        joinedField = value.node->getField(value.field);
+        for (std::size_t k = 1; k < list.size(); ++k)
+          value.more.emplace_back(BodyNodeRef(list[k].node.get(), root), list[k].field);
+        for (const Join& j : list) joined.push_back({j.node.get(), j.field});
+        value.builtHash = fieldHash(*joinedField);
+      }
     }
     if (!value.given && !joinedField) continue;
     // The given value, unless a joined field holds it as given (nodes a

@@ -1,5 +1,6 @@
 // SceneBuilder::createScene and Transform::addChildren: what goes into the
 // scene, what goes to the database, in which order.
+#include "DeathWatch.h"
 #include "FactoryFixture.h"
 #include "ParsedScene.h"
 
@@ -8,7 +9,9 @@
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/NodeRecord.h"
 #include "scene/SceneBuilder.h"
+#include "scene/SceneRecord.h"
 
 #include <Inventor/VRMLnodes/SoVRMLNodes.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,6 +241,36 @@ TEST_F(SceneAssembly, TransformBuildsOtherProtoInstancesAsTheirFirstBodyNode) {
   const auto& transform = *static_cast<SoGroup*>(scene.node()->getChild(0));
   ASSERT_EQ(childTypes(transform), (std::vector<std::string>{"VRMLBox", "VRMLCone"}));
   EXPECT_TRUE(holds(static_cast<SoVRMLBox*>(transform.getChild(0))->size, "4 5 6")) << "IS answers from the instance";
+}
+
+TEST_F(SceneAssembly, ProtoInstanceNodesGoWithTheirScene) {
+  // The record of an instance names the nodes IS joined: the instance's own
+  // node (IS on its own field), or a Script that holds it. Neither may keep
+  // the instance's node alive once the scene lets go of it.
+  const char* const worlds[] = {
+      "PROTO Post [ exposedField SFVec3f t 0 0 0 ] { Transform { translation IS t } }\n"
+      "Post { t 1 2 3 }\n",
+      "PROTO Held [ field SFFloat f 1 ] {\n"
+      "  DEF T Transform { }\n"
+      "  Script { field SFNode target USE T  field SFFloat f IS f }\n"
+      "}\n"
+      "Held { f 2 }\n",
+  };
+  for (const char* text : worlds) {
+    SCOPED_TRACE(text);
+    Parsed world(declared(text));
+    ASSERT_TRUE(world.ok());
+    std::optional<nodetest::DeathWatch> watch;
+    {
+      const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+      ASSERT_EQ(scene.node()->getNumChildren(), 1);
+      SoNode* instance = scene.node()->getChild(0);
+      ASSERT_TRUE(instance->isOfType(SoVRMLTransform::getClassTypeId()));
+      ASSERT_NE(findRecord<VrmlInstanceRecord>(*instance), nullptr) << "the instance is recorded";
+      watch.emplace(instance);
+    }
+    EXPECT_TRUE(watch->dead());
+  }
 }
 
 TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {

@@ -33,6 +33,11 @@ bool isToolsetProto(const V2L_NodeType& type);
 // an error: its instances are lost).
 bool unresolvedExternProto(LoadContext& context, const V2L_Node& instance);
 
+// True when `target` is `from` or a node that `from` holds, at any depth:
+// through node-valued fields, or through connections (a field connected
+// from an engine's output holds the engine).
+bool reaches(SoNode* from, const SoNode* target);
+
 // Keeps `others` alive for as long as `node` lives, except those that hold
 // `node` themselves (they would keep each other alive forever).
 void keepWith(SoNode& node, std::vector<Owned<SoNode>> others);

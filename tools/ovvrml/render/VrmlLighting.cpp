@@ -2,6 +2,7 @@
 
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewportRegion.h>
@@ -20,11 +21,9 @@
 #include <Inventor/VRMLnodes/SoVRMLSwitch.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoViewingMatrixElement.h>
-#include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLight.h>
@@ -46,23 +45,6 @@ namespace ovvrml::render {
 namespace {
 
 constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
-
-// Every path to a node of the type that a drawing traversal reaches.
-template <class Visit>
-void forEachPath(SoNode& root, SoType type, Visit visit) {
-  SoSearchAction search;
-  search.setType(type);
-  search.setInterest(SoSearchAction::ALL);
-  search.apply(&root);
-  const SoPathList& paths = search.getPaths();
-  for (int i = 0; i < paths.getLength(); ++i) visit(*paths[i]);
-}
-
-SbMatrix toWorld(SoPath& path) {
-  SoGetMatrixAction action{SbViewportRegion()};
-  action.apply(&path);
-  return action.getMatrix();
-}
 
 // How much a space stretches distances (the cube root of its volume scale).
 float lengthScale(const SbMatrix& m) {
@@ -188,9 +170,8 @@ bool reaches(const SbBox3f& box, const SbVec3f& point, float radius) {
 std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
   std::vector<DrawnLight> lights;
   const SbVec3f attenuation = db ? db->getEnvironment()->attenuation.getValue() : SbVec3f(0.0f, 0.0f, 1.0f);
-  forEachPath(world, SoLight::getClassTypeId(), [&](SoPath& path) {
+  forEachPathTo(world, SoLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
     const auto& light = static_cast<const SoLight&>(*path.getTail());
-    const SbMatrix space = toWorld(path);
     const OvVrmlLightFields* fields = db ? db->getLightVrmlFields(&light) : nullptr;
     DrawnLight drawn;
     if (fields) {
@@ -204,9 +185,9 @@ std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
     drawn.scope.reset(classicScope(path));
     lights.push_back(std::move(drawn));
   });
-  forEachPath(world, SoVRMLLight::getClassTypeId(), [&](SoPath& path) {
+  forEachPathTo(world, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
     const auto& light = static_cast<const SoVRMLLight&>(*path.getTail());
-    DrawnLight drawn = fromVrml(light, toWorld(path));
+    DrawnLight drawn = fromVrml(light, space);
     // A directional light shines on its siblings; the others everywhere.
     if (drawn.kind == DrawnLight::Kind::directional && path.getLength() > 1)
       drawn.scope.reset(path.getNodeFromTail(1));
