@@ -2,6 +2,7 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/misc/SoTempPath.h>
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
@@ -13,6 +14,28 @@
 #include <numbers>
 
 namespace ovvrml {
+
+namespace {
+// SoFullPath shows every node of a path; SoTempPath is the kind of it that
+// can be made. A copy of the path into one tells what the path hides.
+template <class Answer>
+auto whole(const SoPath& path, Answer&& answer) {
+  SoTempPath copy(8);
+  if (SoNode* head = path.getHead()) {
+    copy.setHead(head);
+    copy.append(&path);
+  }
+  return answer(static_cast<const SoFullPath&>(copy));
+}
+}  // namespace
+
+int wholeLength(const SoPath& path) {
+  return whole(path, [](const SoFullPath& p) { return p.getLength(); });
+}
+
+SoNode* wholeTail(const SoPath& path) {
+  return whole(path, [](const SoFullPath& p) { return p.getLength() > 0 ? p.getTail() : nullptr; });
+}
 
 void forEachPathTo(SoNode& root, SoType type, Reach reach,
                    const std::function<void(SoPath& path, const SbMatrix& toWorld)>& visit) {
@@ -33,7 +56,7 @@ std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
   std::vector<SceneViewpoint> found;
   // A viewpoint can be bound wherever it is, shown or not.
   forEachPathTo(root, SoVRMLViewpoint::getClassTypeId(), Reach::all, [&](SoPath& path, const SbMatrix& space) {
-    const auto& node = static_cast<const SoVRMLViewpoint&>(*path.getTail());
+    const auto& node = static_cast<const SoVRMLViewpoint&>(*wholeTail(path));
     SbVec3f translation, scale;
     SbRotation rotation, scaleOrientation;
     space.getTransform(translation, rotation, scale, scaleOrientation);
@@ -52,8 +75,9 @@ std::vector<SceneLight> lightsInScene(SoNode& root) {
   std::vector<SceneLight> found;
   // Only the lights that are drawn: not those of a Switch's hidden choices.
   forEachPathTo(root, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
-    auto* light = static_cast<SoVRMLLight*>(path.getTail());
-    SoNode* parent = path.getLength() > 1 ? path.getNodeFromTail(1) : nullptr;
+    auto* light = static_cast<SoVRMLLight*>(wholeTail(path));
+    const int length = wholeLength(path);
+    SoNode* parent = length > 1 ? path.getNode(length - 2) : nullptr;
     found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), space, OvRef<SoNode>(parent)});
   });
   return found;
@@ -64,8 +88,8 @@ SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root) {
   search.setType(SoVRMLNavigationInfo::getClassTypeId());
   search.setInterest(SoSearchAction::FIRST);
   search.apply(&root);
-  SoPath* path = search.getPath();
-  return path ? static_cast<SoVRMLNavigationInfo*>(path->getTail()) : nullptr;
+  const SoPath* path = search.getPath();
+  return path ? static_cast<SoVRMLNavigationInfo*>(wholeTail(*path)) : nullptr;
 }
 
 std::optional<SbColor> singleColourOf(const SoVRMLBackground& background) {

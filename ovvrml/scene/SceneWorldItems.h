@@ -49,8 +49,15 @@ struct SceneLight {
 // them (a Switch's hidden choices too).
 enum class Reach { drawn, all };
 
+// A path's length and last node, counting the children that a node keeps
+// to itself (an Inline's loaded content): SoPath's getLength and getTail
+// stop short of them. getNode(i) takes indices up to the whole length.
+int wholeLength(const SoPath& path);
+SoNode* wholeTail(const SoPath& path);
+
 // Visits each path from root to a node of the type (or a type derived from
-// it), in traversal order, with the space of the path's tail in the world.
+// it), in traversal order, with the space of the path's whole tail in the
+// world.
 void forEachPathTo(SoNode& root, SoType type, Reach reach,
                    const std::function<void(SoPath& path, const SbMatrix& toWorld)>& visit);
 

@@ -15,6 +15,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -101,6 +105,10 @@ protected:
   }
 
   static RenderedWorld draw(OvComponentDB& db, const fs::path& file) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Coin 4.0's Background never frees the cube of images it draws.
+    const __lsan::ScopedDisabler coinLeaksTheBackgroundCube;
+#endif
     const InFolderOf here(file);
     return ovvrml::render::renderWorld(db, picture(width, height));
   }

@@ -27,6 +27,10 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -166,6 +170,11 @@ SoCallbackAction::Response countShape(void* data, SoCallbackAction*, const SoNod
 }
 
 std::optional<Counts> coinCounts(const fs::path& file) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Coin 4.0's reader never frees the PROTO instances and Script fields it
+  // reads.
+  const __lsan::ScopedDisabler coinLeaksWhatItReads;
+#endif
   SoInput input;
   input.addDirectoryFirst(file.parent_path().string().c_str());
   if (!input.openFile(file.string().c_str())) return std::nullopt;

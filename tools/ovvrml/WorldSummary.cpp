@@ -371,7 +371,8 @@ OvRef<SoGroup> wholeScene(const OvComponentDB& db) {
   search.setInterest(SoSearchAction::ALL);
   search.setSearchingAll(TRUE);
   search.apply(db.getComponentSceneRoot());
-  for (int i = 0; i < search.getPaths().getLength(); ++i) inside.insert(search.getPaths()[i]->getTail());
+  for (int i = 0; i < search.getPaths().getLength(); ++i)
+    inside.insert(ovvrml::wholeTail(*search.getPaths()[i]));
   for (int i = 0; i < db.getNumComponents(); ++i)
     if (const OvComponent* c = db.getComponentAt(i))
       for (int k = 0; k < c->getNumItems(); ++k) inside.insert(c->getItem(k));

@@ -68,7 +68,7 @@ SbVec3f worldPoint(const SbMatrix& m, const SbVec3f& point) {
 // The group a classic light shines on: what its nearest separator holds
 // (null at the top, where that is the whole world).
 SoNode* classicScope(const SoPath& path) {
-  for (int i = path.getLength() - 2; i > 0; --i)
+  for (int i = wholeLength(path) - 2; i > 0; --i)
     if (path.getNode(i)->isOfType(SoSeparator::getClassTypeId())) return path.getNode(i);
   return nullptr;
 }
@@ -171,7 +171,7 @@ std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
   std::vector<DrawnLight> lights;
   const SbVec3f attenuation = db ? db->getEnvironment()->attenuation.getValue() : SbVec3f(0.0f, 0.0f, 1.0f);
   forEachPathTo(world, SoLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
-    const auto& light = static_cast<const SoLight&>(*path.getTail());
+    const auto& light = static_cast<const SoLight&>(*wholeTail(path));
     const OvVrmlLightFields* fields = db ? db->getLightVrmlFields(&light) : nullptr;
     DrawnLight drawn;
     if (fields) {
@@ -186,11 +186,11 @@ std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
     lights.push_back(std::move(drawn));
   });
   forEachPathTo(world, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
-    const auto& light = static_cast<const SoVRMLLight&>(*path.getTail());
+    const auto& light = static_cast<const SoVRMLLight&>(*wholeTail(path));
     DrawnLight drawn = fromVrml(light, space);
     // A directional light shines on its siblings; the others everywhere.
-    if (drawn.kind == DrawnLight::Kind::directional && path.getLength() > 1)
-      drawn.scope.reset(path.getNodeFromTail(1));
+    if (const int length = wholeLength(path); drawn.kind == DrawnLight::Kind::directional && length > 1)
+      drawn.scope.reset(path.getNode(length - 2));
     lights.push_back(std::move(drawn));
   });
   return lights;
@@ -222,7 +222,7 @@ DrawnFog fogOfGraph(SoNode& graph) {
   search.setInterest(SoSearchAction::FIRST);
   search.apply(&graph);
   if (const SoPath* path = search.getPath()) {
-    const auto& node = static_cast<const SoVRMLFog&>(*path->getTail());
+    const auto& node = static_cast<const SoVRMLFog&>(*wholeTail(*path));
     const std::string_view type = node.fogType.getValue().getString();
     fog.kind = type == "EXPONENTIAL" ? DrawnFog::Kind::exponential : DrawnFog::Kind::linear;
     fog.color = node.color.getValue();
@@ -264,7 +264,7 @@ struct VrmlLighting::Impl {
   static SoGLRenderAction::AbortCode beforeChild(void* data) {
     auto& self = *static_cast<Impl*>(data);
     const SoPath* path = self.action.getCurPath();
-    const SoNode* node = path && path->getLength() > 0 ? path->getTail() : nullptr;
+    const SoNode* node = path ? wholeTail(*path) : nullptr;
     if (!node) return SoGLRenderAction::CONTINUE;
     // A VRML Shape asks again before each of its children, with itself
     // still at the end of the path: once in a row is enough.
@@ -360,7 +360,7 @@ struct VrmlLighting::Impl {
   }
 
   static bool onPath(const SoPath& path, const SoNode* node) {
-    for (int i = 0; i < path.getLength(); ++i)
+    for (int i = 0, n = wholeLength(path); i < n; ++i)
       if (path.getNode(i) == node) return true;
     return false;
   }
