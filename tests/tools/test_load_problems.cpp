@@ -127,6 +127,10 @@ TEST_P(Problems, SaidAsTheyAre) {
     // each report on standard error.
     EXPECT_THAT(r.out, ::testing::HasSubstr("inlines:\n  - url: gone.wrl\n    exists: false\n"));
     EXPECT_THAT(r.out, ::testing::HasSubstr("    url: wood.png\n    exists: false\n"));
+    // The same reports, each once, in the summary.
+    EXPECT_THAT(r.out, ::testing::HasSubstr("problems:\n  - severity: error\n    code: inline.missing\n    file: " +
+                                            data.string() + "/world.wrl\n    line: 2\n"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("  - severity: warning\n    code: media.missing\n"));
     EXPECT_EQ(r.err, data.string() + "/world.wrl:2: error: Inline file not found: \"gone.wrl\"\n" + data.string() +
                          "/world.wrl:3: warning: texture file not found: \"wood.png\"\n");
     return;

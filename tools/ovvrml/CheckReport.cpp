@@ -144,6 +144,18 @@ void writeText(const FileReport& report, const CheckOptions& options, std::ostre
             << std::endl;
 }
 
+InfoNode diagnosticInfo(const CountedDiagnostic& d) {
+  InfoNode entry = InfoNode::object();
+  entry.add("severity", InfoNode::string(std::string(ovvrml::severityName(d.diagnostic.severity))));
+  entry.add("code", InfoNode::string(d.diagnostic.code));
+  entry.add("file", InfoNode::string(d.diagnostic.file));
+  entry.add("line", place(d.diagnostic.line));
+  entry.add("column", place(d.diagnostic.column));
+  entry.add("message", InfoNode::string(d.diagnostic.message));
+  entry.add("count", InfoNode::number(d.count));
+  return entry;
+}
+
 InfoNode jsonReport(const std::vector<FileReport>& reports, const CheckOptions& options) {
   InfoNode root = InfoNode::object();
   root.add("ovvrml", InfoNode::string(OVVRML_VERSION_STRING));
@@ -162,14 +174,7 @@ InfoNode jsonReport(const std::vector<FileReport>& reports, const CheckOptions& 
     for (const CountedDiagnostic& d : report.diagnostics) {
       if (!reported(d, options)) continue;
       counts[static_cast<std::size_t>(d.diagnostic.severity)] += static_cast<std::size_t>(d.count);
-      InfoNode& entry = diagnostics.push(InfoNode::object());
-      entry.add("severity", InfoNode::string(std::string(ovvrml::severityName(d.diagnostic.severity))));
-      entry.add("code", InfoNode::string(d.diagnostic.code));
-      entry.add("file", InfoNode::string(d.diagnostic.file));
-      entry.add("line", place(d.diagnostic.line));
-      entry.add("column", place(d.diagnostic.column));
-      entry.add("message", InfoNode::string(d.diagnostic.message));
-      entry.add("count", InfoNode::number(d.count));
+      diagnostics.push(diagnosticInfo(d));
     }
     file.add("errors", InfoNode::number(static_cast<double>(counts[0])));
     file.add("warnings", InfoNode::number(static_cast<double>(counts[1])));

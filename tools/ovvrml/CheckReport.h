@@ -53,5 +53,9 @@ bool reported(const CountedDiagnostic& d, const CheckOptions& options);
 // on `results` (an ok file's only without --quiet).
 void writeText(const FileReport& report, const CheckOptions& options, std::ostream& results, std::ostream& problems);
 
+// One diagnostic as the JSON reports give it: severity, code, file, line,
+// column (null when unknown), message and count.
+InfoNode diagnosticInfo(const CountedDiagnostic& d);
+
 // The JSON report of every file, with the totals.
 InfoNode jsonReport(const std::vector<FileReport>& reports, const CheckOptions& options);

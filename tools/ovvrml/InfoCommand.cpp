@@ -4,8 +4,9 @@
 // components, lights, viewpoints, ...), what the built scene draws (shapes,
 // Coin's primitive count, vertices, bounding box) and, for VRML, what the
 // file itself holds (nodes by type, PROTOs, Inlines, media, DEF names,
-// world items wherever they sit).
+// world items wherever they sit), and what the load reported of it.
 
+#include "CheckReport.h"
 #include "Commands.h"
 #include "FileSummary.h"
 #include "SceneCounts.h"
@@ -58,6 +59,15 @@ std::optional<InfoNode> describe(const GlobalOptions& options, const Input& inpu
   info.add("file", InfoNode::string(input.shown));
   info.add("kind", InfoNode::string(std::string(fileKindName(kind))));
   info.append(worldSummary(session.db(), std::move(sections)));
+  // What the load reported (and showed on standard error as it came), each
+  // once with how often, as check counts them.
+  FileReport report;
+  for (const ovvrml::Diagnostic& d : session.sink().reports()) report.add(d);
+  CheckOptions shown;
+  shown.quiet = options.quiet;
+  InfoNode& problems = info.add("problems", InfoNode::array());
+  for (const CountedDiagnostic& d : report.diagnostics)
+    if (reported(d, shown)) problems.push(diagnosticInfo(d));
   return info;
 }
 
