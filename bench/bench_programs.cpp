@@ -3,7 +3,8 @@
 // processes, from start to exit.
 //
 //   info-mesh     `ovvrml info` of one large world, the million-point mesh
-//   check-parts   `ovvrml check` of many part models, one process for all
+//   check-parts   `ovvrml check` of many part models, one process for all,
+//                 with one worker and with two
 #include "Shared.h"
 
 #include <cmath>
@@ -181,8 +182,11 @@ const bench::Registration checkParts{{
     .name = "check-parts",
     .summary = "the program on many files: `ovvrml check` of part models, one process for all",
     .prepare = writeParts,
-    .sides = {{.name = "ovvrml check (program)",
-               .command = [](const std::string& list) { return withFiles({OVVRML_PROGRAM, "check"}, list); }},
+    // One worker and two: what checking files side by side gains.
+    .sides = {{.name = "ovvrml check -j 1 (program)",
+               .command = [](const std::string& list) { return withFiles({OVVRML_PROGRAM, "check", "-j", "1"}, list); }},
+              {.name = "ovvrml check -j 2 (program)",
+               .command = [](const std::string& list) { return withFiles({OVVRML_PROGRAM, "check", "-j", "2"}, list); }},
               {.name = "Coin reading program",
                .reference = true,
                .command = [](const std::string& list) { return withFiles({OVVRML_COIN_READ}, list); }}},
