@@ -23,7 +23,10 @@ void Script::convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeB
     return field.release();
   };
   for (const V2L_Field& field : parsed.fields(scope)) {
-    if (SoField* added = declare(field.name(), field.type(), SoField::NORMAL_FIELD))
+    // VRML97 Scripts declare fields only; X3D's and some browsers' also
+    // exposedFields, which are kept as they were declared.
+    const SoField::FieldType role = field.isExposed() ? SoField::EXPOSED_FIELD : SoField::NORMAL_FIELD;
+    if (SoField* added = declare(field.name(), field.type(), role))
       convertField(*added, field, scope, builder);
   }
   for (const V2L_Event* event : parsed.eventIns())

@@ -301,8 +301,11 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
     }
     return nullptr;
   }
-  // Only a DEF'd node can be used again.
-  if (node.name().empty()) {
+  // Only a DEF'd node can be used again, and a node of the world's own
+  // that an instance's interface field holds, reached in the instance's
+  // body: every IS naming that field uses the one node, as VRML means it.
+  const bool usedAgain = !node.name().empty() || (scope.instance() && capture_ && capture_->isWorldLevel(node));
+  if (!usedAgain) {
     SoNode* built = build(node, scope);
     if (built && capture_) capture_->noteBuilt(node, scope, *built);
     return built;

@@ -246,6 +246,7 @@ std::string OvVrmlNodeWriter::scriptDeclarations(const SoNode& script) {
     switch (field.getFieldType()) {
       case SoField::EVENTIN_FIELD: b.line("eventIn " + declared); break;
       case SoField::EVENTOUT_FIELD: b.line("eventOut " + declared); break;
+      case SoField::EXPOSED_FIELD: b.field("exposedField " + declared, valueText(field, false)); break;
       default: b.field("field " + declared, valueText(field, false)); break;
     }
   }

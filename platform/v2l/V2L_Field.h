@@ -87,6 +87,9 @@ public:
   // True when the field's strings name files: a standard url field, or an
   // interface field that IS joins to one.
   bool holdsUrls() const;
+  // Declared as an exposedField (a field that also sends and receives
+  // events), not as a plain field.
+  bool isExposed() const;
 
   static constexpr bool isMultiValue(Type_t t) { return t >= MFColor; }
   bool isMultiValue() const { return isMultiValue(type()); }

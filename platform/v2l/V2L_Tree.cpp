@@ -58,6 +58,7 @@ const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope, const V2
 const Std_CString& V2L_Field::name() const { return decl_ ? decl_->name : V2L_Tree::noName(); }
 V2L_Field::Type_t V2L_Field::type() const { return decl_ ? decl_->type : SFBool; }
 bool V2L_Field::holdsUrls() const { return decl_ && decl_->url; }
+bool V2L_Field::isExposed() const { return decl_ && decl_->kind == V2L_Declaration::exposedField; }
 
 std::string_view V2L_Field::typeName(int type) {
   if (type < firstType || type > lastType) return {};

@@ -273,6 +273,22 @@ TEST_F(SceneAssembly, ProtoInstanceNodesGoWithTheirScene) {
   }
 }
 
+TEST_F(SceneAssembly, AnInterfaceNodeIsOneNodeForEveryIsThatNamesIt) {
+  // Two IS of one SFNode field: both fields hold the node the instance
+  // gave, not a copy each (a writer would see the instance's fields differ).
+  Parsed world(declared("PROTO Pair [ exposedField SFNode geom NULL ] {\n"
+                        "  Group { children [ Shape { geometry IS geom } Shape { geometry IS geom } ] }\n"
+                        "}\n"
+                        "Pair { geom Box { size 1 2 3 } }\n"));
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+  ASSERT_EQ(scene.node()->getNumChildren(), 1);
+  const auto& group = *static_cast<SoGroup*>(scene.node()->getChild(0));
+  ASSERT_EQ(childTypes(group), (std::vector<std::string>{"VRMLShape", "VRMLShape"}));
+  const SoNode* first = static_cast<SoVRMLShape*>(group.getChild(0))->geometry.getValue();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, static_cast<SoVRMLShape*>(group.getChild(1))->geometry.getValue());
+}
+
 TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   Parsed world(declared("DEF early PointLight { }\n"
                         "PROTO Ghost [ ] { OvComponent { geometry OvGeometry { url \"nowhere.wrl\" } } }\n"

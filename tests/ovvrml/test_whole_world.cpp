@@ -234,6 +234,25 @@ TEST_P(WholeWorld, WritesWhatTheSceneHoldsNow) {
   EXPECT_EQ(coinReaderMessages(written), "");
 }
 
+// A Script that declares an exposedField (as X3D and some VRML browsers
+// allow) keeps it: written as one, read back as one.
+TEST_P(WholeWorld, ScriptExposedFieldsStayExposed) {
+  write("script.wrl", "#VRML V2.0 utf8\nDEF s Script { exposedField SFFloat speed 2 field SFInt32 n 1 }\n");
+  CollectingSink reports;
+  ASSERT_EQ(loadInto(db, path("script.wrl"), reports), 1);
+  const std::string text = save(db, reports);
+  EXPECT_THAT(text, HasSubstr("exposedField SFFloat speed 2"));
+  EXPECT_THAT(text, HasSubstr("field SFInt32 n 1"));
+  OvComponentDB back;
+  CollectingSink again;
+  ASSERT_EQ(loadInto(back, written, again), 1);
+  const SoNode* script = SoNode::getByName("s");
+  ASSERT_NE(script, nullptr);
+  const SoField* speed = script->getField("speed");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->getFieldType(), SoField::EXPOSED_FIELD);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, WholeWorld, ::testing::ValuesIn(forms),
                          [](const ::testing::TestParamInfo<Form>& p) { return std::string(p.param.name); });
 

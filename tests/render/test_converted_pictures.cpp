@@ -40,10 +40,8 @@ constexpr std::array<std::string_view, 2> flavors{"toolset", "vrml"};
 // written file that does not load back whole): faults not yet found, held
 // here so that every other file stays guarded; a file that comes right
 // says so, and its entry must then go.
-constexpr std::array<std::string_view, 3> knownLosses{
+constexpr std::array<std::string_view, 1> knownLosses{
     "castle-engine-demo-models/vrml_engine_doc_simple_examples/inline.wrl",  // 7% of the picture
-    "freewrl/freewrl/tests/SAIClick/testscript.wrl",                          // does not load back
-    "titania/Library/Tests/Scripting/Fields.wrl",                             // does not load back
 };
 
 bool isKnownLoss(const fs::path& file) {
