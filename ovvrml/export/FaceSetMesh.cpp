@@ -74,7 +74,7 @@ SbVec3f faceNormal(const SbVec3f* points, const std::int32_t* corners, std::size
   double x = 0.0, y = 0.0, z = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const SbVec3f& a = points[corners[i]];
-    const SbVec3f& b = points[corners[(i + 1) % n]];
+    const SbVec3f& b = points[corners[i + 1 < n ? i + 1 : 0]];
     x += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
     y += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
     z += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
@@ -134,17 +134,17 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   }
 
   // The faces around each point, in face order: an entry per corner.
+  // Filling moves each point's start to its end, one place on.
   start_.assign(distinct + 1, 0);
   for (const Face& face : faces_)
     for (std::uint32_t k = 0; k < face.corners; ++k) ++start_[ids_[static_cast<std::size_t>(index_[face.first + k])] + 1];
   for (std::size_t p = 0; p < distinct; ++p) start_[p + 1] += start_[p];
   around_.resize(start_.back());
-  {
-    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (std::size_t f = 0; f < faces_.size(); ++f)
-      for (std::uint32_t k = 0; k < faces_[f].corners; ++k)
-        around_[fill[ids_[static_cast<std::size_t>(index_[faces_[f].first + k])]]++] = static_cast<std::uint32_t>(f);
-  }
+  for (std::size_t f = 0; f < faces_.size(); ++f)
+    for (std::uint32_t k = 0; k < faces_[f].corners; ++k)
+      around_[start_[ids_[static_cast<std::size_t>(index_[faces_[f].first + k])]]++] = static_cast<std::uint32_t>(f);
+  for (std::size_t p = distinct; p > 0; --p) start_[p] = start_[p - 1];
+  start_[0] = 0;
 
   const float crease = std::clamp(ifs.creaseAngle.getValue(), 0.0f, std::numbers::pi_v<float>);
   const float threshold = std::cos(crease);
@@ -152,79 +152,86 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
 
   // Each entry's normal: the sum, in face order, of the normals of the
   // faces around the point that are the entry's face or within the crease
-  // angle of it. Entries whose faces sum the same faces share the sum,
-  // bit for bit; a point's vertices are its distinct normals.
-  slotOf_.resize(around_.size());
+  // angle of it (which goes both ways). Entries that sum the same faces
+  // share the sum, bit for bit; a point's vertices are its distinct
+  // normals. An entry gives way to its normal's place in normals_.
   normals_.reserve(distinct + distinct / 8);
-  std::vector<std::uint64_t> masks;  // of the point's entries: which faces each sums (up to 64)
-  std::vector<SbVec3f> sums;         // the unit normal of each mask
+  std::vector<std::uint64_t> masks;  // which of the point's entries an entry sums (points of up to 64)
+  std::vector<std::uint32_t> summed;  // the entries whose masks those are
+  std::vector<std::uint32_t> slots;   // each entry's normal, until the point is done
   for (std::size_t p = 0; p < distinct; ++p) {
-    const std::uint32_t first = start_[p], end = start_[p + 1], n = end - first;
-    const std::size_t slots = normals_.size();
-    masks.clear();
-    sums.clear();
-    for (std::uint32_t a = first; a < end; ++a) {
-      const std::uint32_t f = around_[a];
-      const SbVec3f& own = normals[f];
-      SbVec3f normal = own;
-      if (smooth) {
-        std::uint64_t mask = 0;
-        normal.setValue(0.0f, 0.0f, 0.0f);
-        for (std::uint32_t b = first; b < end; ++b) {
-          const std::uint32_t g = around_[b];
-          if (g == f || normals[g].dot(own) > threshold) {
-            if (n <= 64) mask |= std::uint64_t{1} << (b - first);
-            else normal += normals[g];
-          }
-        }
-        if (n <= 64) {
-          const auto known = std::find(masks.begin(), masks.end(), mask);
-          if (known != masks.end()) {
-            normal = sums[static_cast<std::size_t>(known - masks.begin())];
-          } else {
-            for (std::uint32_t b = first; b < end; ++b)
-              if (mask & (std::uint64_t{1} << (b - first))) normal += normals[around_[b]];
-            normal = unit(normal);
-            masks.push_back(mask);
-            sums.push_back(normal);
-          }
-        } else {
-          normal = unit(normal);
-        }
-      } else {
-        normal = unit(normal);
-      }
-      std::size_t slot = slots;
+    const std::uint32_t first = start_[p], n = start_[p + 1] - first;
+    if (n == 0) continue;  // a point no face uses
+    const std::uint32_t* faces = &around_[first];
+    const std::size_t pointSlots = normals_.size();
+    const auto slotOf = [&](const SbVec3f& normal) {
+      std::size_t slot = pointSlots;
       while (slot < normals_.size() && std::memcmp(&normals_[slot], &normal, sizeof normal) != 0) ++slot;
       if (slot == normals_.size()) normals_.push_back(normal);
-      slotOf_[a] = static_cast<std::uint32_t>(slot);
+      return static_cast<std::uint32_t>(slot);
+    };
+    const auto within = [&](std::uint32_t a, std::uint32_t b) {
+      return faces[a] == faces[b] || normals[faces[b]].dot(normals[faces[a]]) > threshold;
+    };
+    const auto sum = [&](const auto& takes) {
+      SbVec3f normal(0.0f, 0.0f, 0.0f);
+      for (std::uint32_t b = 0; b < n; ++b)
+        if (takes(b)) normal += normals[faces[b]];
+      return unit(normal);
+    };
+    slots.resize(n);
+    bool all = smooth;
+    for (std::uint32_t a = 0; a < n && all; ++a)
+      for (std::uint32_t b = a + 1; b < n && all; ++b) all = within(a, b);
+    if (all) {
+      // Every face within the crease angle of every other: one normal.
+      const std::uint32_t slot = slotOf(sum([](std::uint32_t) { return true; }));
+      std::fill(slots.begin(), slots.end(), slot);
+    } else if (!smooth) {
+      for (std::uint32_t a = 0; a < n; ++a) slots[a] = slotOf(unit(normals[faces[a]]));
+    } else if (n > 64) {
+      for (std::uint32_t a = 0; a < n; ++a) slots[a] = slotOf(sum([&](std::uint32_t b) { return within(a, b); }));
+    } else {
+      masks.clear();
+      summed.clear();
+      for (std::uint32_t a = 0; a < n; ++a) {
+        std::uint64_t mask = 0;
+        for (std::uint32_t b = 0; b < n; ++b)
+          if (within(a, b)) mask |= std::uint64_t{1} << b;
+        const auto known = std::find(masks.begin(), masks.end(), mask);
+        if (known != masks.end()) {
+          slots[a] = slots[summed[static_cast<std::size_t>(known - masks.begin())]];
+          continue;
+        }
+        slots[a] = slotOf(sum([mask](std::uint32_t b) { return (mask >> b) & 1u; }));
+        masks.push_back(mask);
+        summed.push_back(a);
+      }
     }
+    std::copy(slots.begin(), slots.end(), &around_[first]);
   }
   return true;
 }
 
 template <class Index>
 void FaceSetMesh::write(float* position, float* normal, Index* indices) {
-  // Vertices are numbered as the faces first reach them.
+  // The faces reach each point's entries in the order they were filled;
+  // vertices are numbered as the faces first reach them.
   constexpr std::uint32_t none = ~0u;
   std::vector<std::uint32_t> vertexOf(normals_.size(), none);
+  std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);  // by point id: its next entry
   std::uint32_t vertices = 0;
   Index corners[64];
   std::vector<Index> more;  // for faces of more corners
-  for (std::size_t f = 0; f < faces_.size(); ++f) {
-    const Face& face = faces_[f];
+  for (const Face& face : faces_) {
     Index* corner = face.corners <= 64 ? corners : (more.resize(face.corners), more.data());
     for (std::uint32_t k = 0; k < face.corners; ++k) {
       const std::int32_t pointIndex = index_[face.first + k];
-      const std::uint32_t id = ids_[static_cast<std::size_t>(pointIndex)];
-      std::uint32_t a = start_[id];
-      while (around_[a] != static_cast<std::uint32_t>(f)) ++a;
-      const std::uint32_t slot = slotOf_[a];
+      const std::uint32_t slot = around_[next[ids_[static_cast<std::size_t>(pointIndex)]]++];
       std::uint32_t vertex = vertexOf[slot];
       if (vertex == none) {
         vertex = vertexOf[slot] = vertices++;
-        const SbVec3f& p = points_[pointIndex];
-        std::memcpy(position + std::size_t{vertex} * 3, p.getValue(), 3 * sizeof(float));
+        std::memcpy(position + std::size_t{vertex} * 3, points_[pointIndex].getValue(), 3 * sizeof(float));
         std::memcpy(normal + std::size_t{vertex} * 3, normals_[slot].getValue(), 3 * sizeof(float));
       }
       corner[k] = static_cast<Index>(vertex);

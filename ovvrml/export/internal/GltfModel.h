@@ -121,8 +121,9 @@ private:
   std::size_t indexCount_ = 0;
   std::vector<std::uint32_t> ids_;     // by point index: the point's id (points of one value share it)
   std::vector<std::uint32_t> start_;   // by id: its first entry in around_
-  std::vector<std::uint32_t> around_;  // the faces around each point, one entry per corner
-  std::vector<std::uint32_t> slotOf_;  // by entry: its normal in normals_
+  // An entry per corner, each point's together in face order: its normal
+  // in normals_.
+  std::vector<std::uint32_t> around_;
   std::vector<SbVec3f> normals_;       // each point's distinct normals: the vertices
 };
 
