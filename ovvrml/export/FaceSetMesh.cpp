@@ -25,10 +25,13 @@ namespace ovvrml::exporting {
 namespace {
 
 // Points told apart by value, as Coin's normal generator tells them apart
-// (0 and -0 alike): an id for each point index. Slots hold a part of the
-// point's hash beside its index, so that a probe seldom reads a point that
-// is not the one sought; slots are fetched a few points ahead.
-std::vector<std::uint32_t> pointIds(const SbVec3f* points, std::size_t count, std::size_t& distinct) {
+// (0 and -0 alike): the id of each point index into ids, left empty while
+// every point differs from the others (each its own id). Slots, pairs in
+// `table`, hold a part of the point's hash beside its index, so that a
+// probe seldom reads a point that is not the one sought; slots are fetched
+// a few points ahead. The table stays for the caller to use again.
+std::size_t pointIds(const SbVec3f* points, std::size_t count, std::vector<std::uint32_t>& ids,
+                     std::vector<std::uint32_t>& table) {
   const auto key = [](const SbVec3f& p) {
     float v[3] = {p[0] + 0.0f, p[1] + 0.0f, p[2] + 0.0f};  // -0 as 0
     return hashBytes(v, sizeof v);
@@ -36,9 +39,9 @@ std::vector<std::uint32_t> pointIds(const SbVec3f* points, std::size_t count, st
   std::size_t slots = 1024;
   while (slots < count * 2) slots *= 2;
   const std::size_t mask = slots - 1;
-  std::vector<std::uint64_t> table(slots, 0);  // hash's top half << 32 | (point index + 1)
-  std::vector<std::uint32_t> ids(count);
-  distinct = 0;
+  table.assign(slots * 2, 0);  // per slot: the hash's top half, the point index + 1
+  ids.clear();
+  std::size_t distinct = 0;
   constexpr std::size_t ahead = 16;
   std::uint64_t hashes[ahead];
   for (std::size_t i = 0; i < std::min(ahead, count); ++i) hashes[i] = key(points[i]);
@@ -47,25 +50,32 @@ std::vector<std::uint32_t> pointIds(const SbVec3f* points, std::size_t count, st
     if (i + ahead < count) {
       const std::uint64_t next = key(points[i + ahead]);
       hashes[i % ahead] = next;
-      __builtin_prefetch(&table[next & mask]);
+      __builtin_prefetch(&table[(next & mask) * 2]);
     }
-    const std::uint64_t tag = h & 0xffffffff00000000ull;
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-      const std::uint64_t slot = table[at];
-      if (slot == 0) {
-        table[at] = tag | (i + 1);
-        ids[i] = static_cast<std::uint32_t>(distinct++);
+      std::uint32_t* slot = &table[at * 2];
+      if (slot[1] == 0) {
+        slot[0] = tag;
+        slot[1] = static_cast<std::uint32_t>(i + 1);
+        if (!ids.empty()) ids[i] = static_cast<std::uint32_t>(distinct);
+        ++distinct;
         break;
       }
-      if ((slot & 0xffffffff00000000ull) != tag) continue;
-      const std::size_t other = (slot & 0xffffffffu) - 1;
+      if (slot[0] != tag) continue;
+      const std::size_t other = slot[1] - 1;
       if (points[other] == points[i]) {
+        // The first point that another one repeats: ids from here on.
+        if (ids.empty()) {
+          ids.resize(count);
+          for (std::size_t j = 0; j < i; ++j) ids[j] = static_cast<std::uint32_t>(j);
+        }
         ids[i] = ids[other];
         break;
       }
     }
   }
-  return ids;
+  return distinct;
 }
 
 // A face's unit normal by Newell's method (any polygon, planar or nearly);
@@ -125,8 +135,7 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
     if (index_[i] < 0 || static_cast<std::size_t>(index_[i]) >= pointCount) return false;
   }
 
-  std::size_t distinct = 0;
-  ids_ = pointIds(points_, pointCount, distinct);
+  const std::size_t distinct = pointIds(points_, pointCount, ids_, around_);
   std::vector<SbVec3f> normals(faces_.size());
   for (std::size_t f = 0; f < faces_.size(); ++f) {
     normals[f] = faceNormal(points_, index_ + faces_[f].first, faces_[f].corners);
@@ -137,12 +146,13 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   // Filling moves each point's start to its end, one place on.
   start_.assign(distinct + 1, 0);
   for (const Face& face : faces_)
-    for (std::uint32_t k = 0; k < face.corners; ++k) ++start_[ids_[static_cast<std::size_t>(index_[face.first + k])] + 1];
+    for (std::uint32_t k = 0; k < face.corners; ++k) ++start_[idOf(index_[face.first + k]) + 1];
   for (std::size_t p = 0; p < distinct; ++p) start_[p + 1] += start_[p];
+  // The ids' table has done its work: its room holds the entries.
   around_.resize(start_.back());
   for (std::size_t f = 0; f < faces_.size(); ++f)
     for (std::uint32_t k = 0; k < faces_[f].corners; ++k)
-      around_[start_[ids_[static_cast<std::size_t>(index_[faces_[f].first + k])]]++] = static_cast<std::uint32_t>(f);
+      around_[start_[idOf(index_[faces_[f].first + k])]++] = static_cast<std::uint32_t>(f);
   for (std::size_t p = distinct; p > 0; --p) start_[p] = start_[p - 1];
   start_[0] = 0;
 
@@ -219,7 +229,7 @@ void FaceSetMesh::write(float* position, float* normal, Index* indices) {
   // vertices are numbered as the faces first reach them.
   constexpr std::uint32_t none = ~0u;
   std::vector<std::uint32_t> vertexOf(normals_.size(), none);
-  std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);  // by point id: its next entry
+  // start_ moves on: each point's next entry (write() is done once).
   std::uint32_t vertices = 0;
   Index corners[64];
   std::vector<Index> more;  // for faces of more corners
@@ -227,7 +237,7 @@ void FaceSetMesh::write(float* position, float* normal, Index* indices) {
     Index* corner = face.corners <= 64 ? corners : (more.resize(face.corners), more.data());
     for (std::uint32_t k = 0; k < face.corners; ++k) {
       const std::int32_t pointIndex = index_[face.first + k];
-      const std::uint32_t slot = around_[next[ids_[static_cast<std::size_t>(pointIndex)]]++];
+      const std::uint32_t slot = around_[start_[idOf(pointIndex)]++];
       std::uint32_t vertex = vertexOf[slot];
       if (vertex == none) {
         vertex = vertexOf[slot] = vertices++;

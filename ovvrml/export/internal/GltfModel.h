@@ -105,7 +105,7 @@ public:
   std::size_t vertexCount() const { return normals_.size(); }
   std::size_t indexCount() const { return indexCount_; }
   // position and normal: room for 3 floats a vertex; indices: indexCount()
-  // of them (unsigned shorts only for up to 0xffff vertices).
+  // of them (unsigned shorts only for up to 0xffff vertices). Once.
   template <class Index>
   void write(float* position, float* normal, Index* indices);
 
@@ -119,7 +119,12 @@ private:
   bool ccw_ = true;
   std::vector<Face> faces_;
   std::size_t indexCount_ = 0;
-  std::vector<std::uint32_t> ids_;     // by point index: the point's id (points of one value share it)
+  // By point index: the point's id (points of one value share it); empty
+  // when every point has its own (its index).
+  std::vector<std::uint32_t> ids_;
+  std::uint32_t idOf(std::int32_t pointIndex) const {
+    return ids_.empty() ? static_cast<std::uint32_t>(pointIndex) : ids_[static_cast<std::size_t>(pointIndex)];
+  }
   std::vector<std::uint32_t> start_;   // by id: its first entry in around_
   // An entry per corner, each point's together in face order: its normal
   // in normals_.
