@@ -120,13 +120,23 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   const auto indexCount = static_cast<std::size_t>(ifs.coordIndex.getNum());
   ccw_ = ifs.ccw.getValue() != FALSE;
 
-  // The faces: where each starts in coordIndex, and its corner count.
-  faces_.reserve(indexCount / 4 + 1);
+  // One pass over coordIndex: the faces (where each starts, its corner
+  // count), their normals, and how many corners each point has.
+  const std::size_t distinct = pointIds(points_, pointCount, ids_, around_);
+  faces_.reserve((indexCount + 1) / 4 + 1);
+  std::vector<SbVec3f> normals;
+  normals.reserve((indexCount + 1) / 4 + 1);
+  start_.assign(distinct + 1, 0);
   for (std::size_t i = 0, start = 0; i <= indexCount; ++i) {
     if (i == indexCount || index_[i] == -1) {
-      if (i - start >= 3) {
-        faces_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)});
-        indexCount_ += (i - start - 2) * 3;
+      const std::size_t corners = i - start;
+      if (corners >= 3) {
+        faces_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(corners)});
+        indexCount_ += (corners - 2) * 3;
+        SbVec3f normal = faceNormal(points_, index_ + start, corners);
+        if (!ccw_) normal.negate();
+        normals.push_back(normal);
+        for (std::size_t k = start; k < i; ++k) ++start_[idOf(index_[k]) + 1];
       }
       start = i + 1;
       continue;
@@ -135,18 +145,8 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
     if (index_[i] < 0 || static_cast<std::size_t>(index_[i]) >= pointCount) return false;
   }
 
-  const std::size_t distinct = pointIds(points_, pointCount, ids_, around_);
-  std::vector<SbVec3f> normals(faces_.size());
-  for (std::size_t f = 0; f < faces_.size(); ++f) {
-    normals[f] = faceNormal(points_, index_ + faces_[f].first, faces_[f].corners);
-    if (!ccw_) normals[f].negate();
-  }
-
   // The faces around each point, in face order: an entry per corner.
   // Filling moves each point's start to its end, one place on.
-  start_.assign(distinct + 1, 0);
-  for (const Face& face : faces_)
-    for (std::uint32_t k = 0; k < face.corners; ++k) ++start_[idOf(index_[face.first + k]) + 1];
   for (std::size_t p = 0; p < distinct; ++p) start_[p + 1] += start_[p];
   // The ids' table has done its work: its room holds the entries.
   around_.resize(start_.back());
