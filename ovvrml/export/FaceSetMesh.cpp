@@ -95,10 +95,15 @@ SbVec3f faceNormal(const SbVec3f* points, const std::int32_t* corners, std::size
 }
 
 // A sum of face normals as a unit normal; straight up the z axis when the
-// sum has no direction.
+// sum has no direction. Worked out as SbVec3f's length() and normalize()
+// work it out, here where the compiler sees it.
 SbVec3f unit(SbVec3f normal) {
-  if (!(normal.length() > 1e-12f)) normal.setValue(0.0f, 0.0f, 1.0f);
-  normal.normalize();
+  const auto length = [](const SbVec3f& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  if (!(length(normal) > 1e-12f)) normal.setValue(0.0f, 0.0f, 1.0f);
+  if (const float l = length(normal); l > 0.0f) {
+    const float inverse = 1.0f / l;
+    normal.setValue(normal[0] * inverse, normal[1] * inverse, normal[2] * inverse);
+  }
   return normal;
 }
 
