@@ -82,12 +82,13 @@ std::size_t pointIds(const SbVec3f* points, std::size_t count, std::vector<std::
 // zero for a face without area.
 SbVec3f faceNormal(const SbVec3f* points, const std::int32_t* corners, std::size_t n) {
   double x = 0.0, y = 0.0, z = 0.0;
+  const SbVec3f* a = &points[corners[0]];
   for (std::size_t i = 0; i < n; ++i) {
-    const SbVec3f& a = points[corners[i]];
-    const SbVec3f& b = points[corners[i + 1 < n ? i + 1 : 0]];
-    x += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
-    y += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
-    z += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
+    const SbVec3f* b = &points[corners[i + 1 < n ? i + 1 : 0]];
+    x += (double((*a)[1]) - (*b)[1]) * (double((*a)[2]) + (*b)[2]);
+    y += (double((*a)[2]) - (*b)[2]) * (double((*a)[0]) + (*b)[0]);
+    z += (double((*a)[0]) - (*b)[0]) * (double((*a)[1]) + (*b)[1]);
+    a = b;
   }
   const double length = std::sqrt(x * x + y * y + z * z);
   if (!(length > 0.0) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f};

@@ -45,14 +45,28 @@ int GltfBuffer::floatsAt(std::size_t offset, std::size_t count, int type, int ta
     accessor.minValues.assign(width, std::numeric_limits<double>::max());
     accessor.maxValues.assign(width, std::numeric_limits<double>::lowest());
     const auto* values = reinterpret_cast<const float*>(at(offset));
-    for (std::size_t c = 0; c < width; ++c) {
-      double low = accessor.minValues[c], high = accessor.maxValues[c];
-      for (std::size_t i = c; i < count * width; i += width) {
-        low = std::min<double>(low, values[i]);
-        high = std::max<double>(high, values[i]);
+    if (width == 3) {
+      // Positions: one pass.
+      double low[3] = {accessor.minValues[0], accessor.minValues[1], accessor.minValues[2]};
+      double high[3] = {accessor.maxValues[0], accessor.maxValues[1], accessor.maxValues[2]};
+      for (std::size_t i = 0; i < count * 3; i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+          low[c] = std::min<double>(low[c], values[i + c]);
+          high[c] = std::max<double>(high[c], values[i + c]);
+        }
       }
-      accessor.minValues[c] = low;
-      accessor.maxValues[c] = high;
+      accessor.minValues.assign(low, low + 3);
+      accessor.maxValues.assign(high, high + 3);
+    } else {
+      for (std::size_t c = 0; c < width; ++c) {
+        double low = accessor.minValues[c], high = accessor.maxValues[c];
+        for (std::size_t i = c; i < count * width; i += width) {
+          low = std::min<double>(low, values[i]);
+          high = std::max<double>(high, values[i]);
+        }
+        accessor.minValues[c] = low;
+        accessor.maxValues[c] = high;
+      }
     }
   }
   model_.accessors.push_back(std::move(accessor));
