@@ -4,7 +4,10 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "scene/internal/DefNames.h"
+#include "vrmltext/OvVrmlUrls.h"
 #include "vrmltext/OvComponentText.h"
 
 #include <Inventor/SbViewportRegion.h>
@@ -20,6 +23,7 @@
 #include <Inventor/actions/SoToVRML2Action.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoMFString.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLight.h>
@@ -286,7 +290,28 @@ void addWorldInfo(const OvComponentDB& db, SoMFNode& into) {
   into.addNode(info.get());
 }
 
-void addBackground(const OvComponentDB& db, SoMFNode& into) {
+// The bound Background, whole when the database keeps it so (its urls
+// rebased from the folders they start from to writtenFolder), else the
+// world's background colour.
+void addBackground(const OvComponentDB& db, const std::string& writtenFolder, SoMFNode& into) {
+  if (const SoVRMLBackground* whole = db.getBackground()) {
+    OvRef<SoVRMLBackground> background(new SoVRMLBackground);
+    background->copyFieldValues(whole);
+    background->setName(whole->getName());
+    if (const VrmlUrlFolders* folders = findRecord<VrmlUrlFolders>(*whole)) {
+      for (SoMFString* urls : {&background->frontUrl, &background->backUrl, &background->rightUrl,
+                               &background->leftUrl, &background->topUrl, &background->bottomUrl}) {
+        SbName field;
+        background->getFieldName(urls, field);
+        const std::string* from = folders->folderOf(field.getString());
+        if (!from) continue;
+        const OvUrlBase base(*from, writtenFolder);
+        for (int i = 0; i < urls->getNum(); ++i) urls->set1Value(i, base.rebased((*urls)[i].getString()).c_str());
+      }
+    }
+    into.addNode(background.get());
+    return;
+  }
   const SbColor& colour = db.getBackgroundColor();
   if (colour == SbColor(0.0f, 0.0f, 0.0f)) return;  // what a browser shows without one
   OvRef<SoVRMLBackground> background(new SoVRMLBackground);
@@ -348,12 +373,12 @@ void reportComponentData(const OvComponentDB& db, DiagnosticSink& sink) {
 
 }  // namespace
 
-ExportScene buildExportScene(const OvComponentDB& db, DiagnosticSink& sink) {
+ExportScene buildExportScene(const OvComponentDB& db, const std::string& writtenFolder, DiagnosticSink& sink) {
   ExportScene scene;
   scene.root.reset(new SoVRMLGroup);
   SoMFNode& top = scene.root->children;
   addWorldInfo(db, top);
-  addBackground(db, top);
+  addBackground(db, writtenFolder, top);
   addViewpoints(db, top);
   addProximitySensors(db, top);
   const OvRef<SoSeparator> world = buildWorldScene(db);

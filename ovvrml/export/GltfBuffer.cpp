@@ -11,36 +11,82 @@ GltfBuffer::GltfBuffer(tinygltf::Model& model) : model_(model) {
   if (model_.buffers.empty()) model_.buffers.emplace_back();
 }
 
-int GltfBuffer::view(const void* data, std::size_t bytes, int target) {
+std::size_t GltfBuffer::append(std::size_t bytes) {
   std::vector<unsigned char>& buffer = model_.buffers[0].data;
-  buffer.resize((buffer.size() + 3) & ~std::size_t{3}, 0);
+  const std::size_t offset = (buffer.size() + 3) & ~std::size_t{3};
+  buffer.resize(offset + bytes, 0);
+  return offset;
+}
+
+int GltfBuffer::viewAt(std::size_t offset, std::size_t bytes, int target) {
   tinygltf::BufferView view;
   view.buffer = 0;
-  view.byteOffset = buffer.size();
+  view.byteOffset = offset;
   view.byteLength = bytes;
   view.target = target;
-  const auto* bytesIn = static_cast<const unsigned char*>(data);
-  buffer.insert(buffer.end(), bytesIn, bytesIn + bytes);
   model_.bufferViews.push_back(std::move(view));
   return static_cast<int>(model_.bufferViews.size()) - 1;
 }
 
-int GltfBuffer::floats(std::span<const float> values, int type, int target, bool bounds) {
-  const int width = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type));
+int GltfBuffer::view(const void* data, std::size_t bytes, int target) {
+  const std::size_t offset = append(bytes);
+  if (bytes > 0) std::memcpy(at(offset), data, bytes);
+  return viewAt(offset, bytes, target);
+}
+
+int GltfBuffer::floatsAt(std::size_t offset, std::size_t count, int type, int target, bool bounds) {
+  const auto width = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
   tinygltf::Accessor accessor;
-  accessor.bufferView = view(values.data(), values.size_bytes(), target);
+  accessor.bufferView = viewAt(offset, count * width * sizeof(float), target);
   accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
   accessor.type = type;
-  accessor.count = values.size() / static_cast<std::size_t>(width);
+  accessor.count = count;
   if (bounds) {
-    accessor.minValues.assign(static_cast<std::size_t>(width), std::numeric_limits<double>::max());
-    accessor.maxValues.assign(static_cast<std::size_t>(width), std::numeric_limits<double>::lowest());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const std::size_t c = i % static_cast<std::size_t>(width);
-      accessor.minValues[c] = std::min<double>(accessor.minValues[c], values[i]);
-      accessor.maxValues[c] = std::max<double>(accessor.maxValues[c], values[i]);
+    accessor.minValues.assign(width, std::numeric_limits<double>::max());
+    accessor.maxValues.assign(width, std::numeric_limits<double>::lowest());
+    const auto* values = reinterpret_cast<const float*>(at(offset));
+    if (width == 3) {
+      // Positions: one pass.
+      double low[3] = {accessor.minValues[0], accessor.minValues[1], accessor.minValues[2]};
+      double high[3] = {accessor.maxValues[0], accessor.maxValues[1], accessor.maxValues[2]};
+      for (std::size_t i = 0; i < count * 3; i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+          low[c] = std::min<double>(low[c], values[i + c]);
+          high[c] = std::max<double>(high[c], values[i + c]);
+        }
+      }
+      accessor.minValues.assign(low, low + 3);
+      accessor.maxValues.assign(high, high + 3);
+    } else {
+      for (std::size_t c = 0; c < width; ++c) {
+        double low = accessor.minValues[c], high = accessor.maxValues[c];
+        for (std::size_t i = c; i < count * width; i += width) {
+          low = std::min<double>(low, values[i]);
+          high = std::max<double>(high, values[i]);
+        }
+        accessor.minValues[c] = low;
+        accessor.maxValues[c] = high;
+      }
     }
   }
+  model_.accessors.push_back(std::move(accessor));
+  return static_cast<int>(model_.accessors.size()) - 1;
+}
+
+int GltfBuffer::floats(std::span<const float> values, int type, int target, bool bounds) {
+  const auto width = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
+  const std::size_t offset = append(values.size_bytes());
+  if (!values.empty()) std::memcpy(at(offset), values.data(), values.size_bytes());
+  return floatsAt(offset, values.size() / width, type, target, bounds);
+}
+
+int GltfBuffer::indicesAt(std::size_t offset, std::size_t count, int componentType) {
+  tinygltf::Accessor accessor;
+  const std::size_t size = componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2 : 4;
+  accessor.bufferView = viewAt(offset, count * size, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+  accessor.componentType = componentType;
+  accessor.type = TINYGLTF_TYPE_SCALAR;
+  accessor.count = count;
   model_.accessors.push_back(std::move(accessor));
   return static_cast<int>(model_.accessors.size()) - 1;
 }
@@ -50,35 +96,11 @@ void GltfBuffer::reserve(std::size_t more) {
   if (buffer.capacity() < buffer.size() + more) buffer.reserve(std::max(buffer.size() + more, buffer.capacity() * 3 / 2));
 }
 
-bool GltfBuffer::holds(int accessor, const void* data, std::size_t bytes) const {
+bool GltfBuffer::holds(int accessor, std::size_t offset, std::size_t bytes) const {
   const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(accessor)];
   const tinygltf::BufferView& v = model_.bufferViews[static_cast<std::size_t>(a.bufferView)];
-  return v.byteLength == bytes && std::memcmp(&model_.buffers[0].data[v.byteOffset + a.byteOffset], data, bytes) == 0;
-}
-
-bool GltfBuffer::holdsIndices(int accessor, std::span<const std::uint32_t> values) const {
-  const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(accessor)];
-  if (a.count != values.size()) return false;
-  if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) return holds(accessor, values.data(), values.size_bytes());
-  const std::vector<std::uint16_t> shorts(values.begin(), values.end());
-  return holds(accessor, shorts.data(), shorts.size() * sizeof(std::uint16_t));
-}
-
-int GltfBuffer::indices(std::span<const std::uint32_t> values) {
-  tinygltf::Accessor accessor;
-  const std::uint32_t largest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  if (largest < 0xffff) {
-    std::vector<std::uint16_t> shorts(values.begin(), values.end());
-    accessor.bufferView = view(shorts.data(), shorts.size() * sizeof(std::uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-  } else {
-    accessor.bufferView = view(values.data(), values.size_bytes(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-  }
-  accessor.type = TINYGLTF_TYPE_SCALAR;
-  accessor.count = values.size();
-  model_.accessors.push_back(std::move(accessor));
-  return static_cast<int>(model_.accessors.size()) - 1;
+  return v.byteLength == bytes &&
+         (bytes == 0 || std::memcmp(at(v.byteOffset + a.byteOffset), at(offset), bytes) == 0);
 }
 
 }  // namespace ovvrml::exporting

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace ovvrml::exporting {
 
@@ -247,22 +248,87 @@ int GltfMeshes::meshOf(SoVRMLShape& shape) {
   SoNode* textureNode = appearance ? appearance->texture.getValue() : nullptr;
   const bool colours = nodeField(geometry, "color") != nullptr;
 
-  std::vector<PrimitiveArrays> arrays;
+  // The primitives go into the buffer at once; a mesh that holds the same
+  // takes them back out.
+  std::vector<PrimitiveData> data;
+  std::size_t mark = 0;
   int materialIndex = -1;
-  PrimitiveArrays faceSet;
-  if (!textureNode && !colours && faceSetArrays(*geometry, faceSet)) {
-    if (!faceSet.indices.empty()) arrays.push_back(std::move(faceSet));
+  FaceSetMesh faceSet;
+  if (!textureNode && !colours && faceSet.plan(*geometry)) {
     materialIndex = material(shape, false, -1, nullptr);
+    mark = buffer_.size();
+    if (faceSet.indexCount() > 0) data.push_back(append(faceSet));
   } else {
+    std::vector<PrimitiveArrays> arrays;
     materialIndex = coinArrays(shape, *geometry, textureNode, colours, arrays);
+    std::size_t bytes = 0;
+    for (const PrimitiveArrays& a : arrays)
+      bytes += (a.position.size() + a.normal.size() + a.uv.size() + a.colour.size() + a.indices.size()) * 4 + 5 * 4;
+    buffer_.reserve(bytes);
+    mark = buffer_.size();
+    for (const PrimitiveArrays& a : arrays) data.push_back(append(a));
   }
-  if (arrays.empty()) return -1;
-  const int index = sharedMesh(arrays, materialIndex, shape.getName().getString());
+  if (data.empty()) return -1;
+  const int index = sharedMesh(data, mark, materialIndex, shape.getName().getString());
   // Triangles come first when there are any.
   if (index == static_cast<int>(triangles_.size()))
-    triangles_.push_back(arrays.front().mode == TINYGLTF_MODE_TRIANGLES ? arrays.front().indices.size() / 3 : 0);
+    triangles_.push_back(data.front().mode == TINYGLTF_MODE_TRIANGLES ? data.front().indexCount / 3 : 0);
   meshes_[&shape] = index;
   return index;
+}
+
+// The face set's vertices and triangles, written in the buffer.
+GltfMeshes::PrimitiveData GltfMeshes::append(FaceSetMesh& faceSet) {
+  PrimitiveData d;
+  d.mode = TINYGLTF_MODE_TRIANGLES;
+  d.vertices = faceSet.vertexCount();
+  d.indexCount = faceSet.indexCount();
+  // Indices as unsigned shorts when the largest fits.
+  const bool shorts = d.vertices <= 0xffff;
+  d.indexType = shorts ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+  const std::size_t vertexBytes = d.vertices * 3 * sizeof(float);
+  d.indices.bytes = d.indexCount * (shorts ? 2 : 4);
+  buffer_.reserve(2 * vertexBytes + d.indices.bytes + 3 * 4);
+  d.position = {buffer_.append(vertexBytes), vertexBytes};
+  d.normal = {buffer_.append(vertexBytes), vertexBytes};
+  d.indices.offset = buffer_.append(d.indices.bytes);
+  auto* position = reinterpret_cast<float*>(buffer_.at(d.position.offset));
+  auto* normal = reinterpret_cast<float*>(buffer_.at(d.normal.offset));
+  if (shorts)
+    faceSet.write(position, normal, reinterpret_cast<std::uint16_t*>(buffer_.at(d.indices.offset)));
+  else
+    faceSet.write(position, normal, reinterpret_cast<std::uint32_t*>(buffer_.at(d.indices.offset)));
+  return d;
+}
+
+// The arrays copied into the buffer: attributes in order, then indices
+// (as unsigned shorts when the largest fits).
+GltfMeshes::PrimitiveData GltfMeshes::append(const PrimitiveArrays& a) {
+  PrimitiveData d;
+  d.mode = a.mode;
+  d.vertices = a.position.size() / 3;
+  const auto put = [this](const std::vector<float>& values) {
+    Region r{buffer_.append(values.size() * sizeof(float)), values.size() * sizeof(float)};
+    if (r.bytes > 0) std::memcpy(buffer_.at(r.offset), values.data(), r.bytes);
+    return r;
+  };
+  d.position = put(a.position);
+  if (!a.normal.empty()) d.normal = put(a.normal);
+  if (!a.uv.empty()) d.uv = put(a.uv);
+  if (!a.colour.empty()) d.colour = put(a.colour);
+  d.indexCount = a.indices.size();
+  const std::uint32_t largest = a.indices.empty() ? 0 : *std::max_element(a.indices.begin(), a.indices.end());
+  if (largest < 0xffff) {
+    d.indexType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    d.indices = {buffer_.append(d.indexCount * 2), d.indexCount * 2};
+    auto* out = reinterpret_cast<std::uint16_t*>(buffer_.at(d.indices.offset));
+    for (std::size_t i = 0; i < d.indexCount; ++i) out[i] = static_cast<std::uint16_t>(a.indices[i]);
+  } else {
+    d.indexType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+    d.indices = {buffer_.append(d.indexCount * 4), d.indexCount * 4};
+    if (d.indexCount > 0) std::memcpy(buffer_.at(d.indices.offset), a.indices.data(), d.indices.bytes);
+  }
+  return d;
 }
 
 // The primitives of any geometry as Coin's callback action breaks it up;
@@ -353,44 +419,58 @@ int GltfMeshes::coinArrays(SoVRMLShape& shape, SoNode& geometry, SoNode* texture
   return materialIndex;
 }
 
-// A mesh of these primitives: one written before when it holds the same
-// (a shape that the loader built again for each USE, or parts that look
-// alike), else a new one.
-int GltfMeshes::sharedMesh(const std::vector<PrimitiveArrays>& arrays, int material, const std::string& name) {
+// A mesh of these primitives (appended to the buffer from mark on): one
+// written before when it holds the same (a shape that the loader built
+// again for each USE, or parts that look alike), and the primitives go,
+// else a new one.
+int GltfMeshes::sharedMesh(const std::vector<PrimitiveData>& data, std::size_t mark, int material,
+                           const std::string& name) {
+  // Meshes are told apart by their sizes and the first and last bytes of
+  // each array; the whole is compared when that matches.
+  constexpr std::size_t sample = 4096;
   std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-  const auto mix = [&hash](const void* data, std::size_t bytes) { hash = hashBytes(data, bytes, hash); };
+  const auto mix = [&hash](const void* bytes, std::size_t n) { hash = hashBytes(bytes, n, hash); };
   mix(&material, sizeof material);
-  for (const PrimitiveArrays& a : arrays) {
-    mix(&a.mode, sizeof a.mode);
-    for (const std::vector<float>* v : {&a.position, &a.normal, &a.uv, &a.colour}) {
-      const std::size_t n = v->size();
-      mix(&n, sizeof n);
-      mix(v->data(), n * sizeof(float));
+  for (const PrimitiveData& d : data) {
+    const std::size_t sizes[] = {static_cast<std::size_t>(d.mode), d.vertices, d.indexCount,
+                                 static_cast<std::size_t>(d.indexType), d.position.bytes, d.normal.bytes,
+                                 d.uv.bytes, d.colour.bytes};
+    mix(sizes, sizeof sizes);
+    for (const Region& r : {d.position, d.normal, d.uv, d.colour, d.indices}) {
+      if (r.bytes <= 2 * sample) {
+        if (r.bytes > 0) mix(buffer_.at(r.offset), r.bytes);
+      } else {
+        mix(buffer_.at(r.offset), sample);
+        mix(buffer_.at(r.offset + r.bytes - sample), sample);
+      }
     }
-    mix(a.indices.data(), a.indices.size() * sizeof(std::uint32_t));
   }
   const auto [first, last] = byContent_.equal_range(hash);
-  for (auto it = first; it != last; ++it)
-    if (holds(model_.meshes[static_cast<std::size_t>(it->second)], arrays, material)) return it->second;
+  for (auto it = first; it != last; ++it) {
+    if (holds(model_.meshes[static_cast<std::size_t>(it->second)], data, material)) {
+      buffer_.truncate(mark);
+      return it->second;
+    }
+  }
 
   tinygltf::Mesh mesh;
   mesh.name = name;
-  std::size_t bytes = 0;
-  for (const PrimitiveArrays& a : arrays)
-    bytes += (a.position.size() + a.normal.size() + a.uv.size() + a.colour.size() + a.indices.size()) * 4 + 5 * 4;
-  buffer_.reserve(bytes);
-  for (const PrimitiveArrays& a : arrays) {
+  for (const PrimitiveData& d : data) {
     tinygltf::Primitive primitive;
-    primitive.mode = a.mode;
+    primitive.mode = d.mode;
     primitive.material = material;
-    primitive.attributes["POSITION"] = buffer_.floats(a.position, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-    if (!a.normal.empty())
-      primitive.attributes["NORMAL"] = buffer_.floats(a.normal, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (!a.uv.empty())
-      primitive.attributes["TEXCOORD_0"] = buffer_.floats(a.uv, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (!a.colour.empty())
-      primitive.attributes["COLOR_0"] = buffer_.floats(a.colour, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    primitive.indices = buffer_.indices(a.indices);
+    primitive.attributes["POSITION"] =
+        buffer_.floatsAt(d.position.offset, d.vertices, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+    if (d.normal.bytes > 0)
+      primitive.attributes["NORMAL"] =
+          buffer_.floatsAt(d.normal.offset, d.vertices, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (d.uv.bytes > 0)
+      primitive.attributes["TEXCOORD_0"] =
+          buffer_.floatsAt(d.uv.offset, d.vertices, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (d.colour.bytes > 0)
+      primitive.attributes["COLOR_0"] =
+          buffer_.floatsAt(d.colour.offset, d.vertices, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    primitive.indices = buffer_.indicesAt(d.indices.offset, d.indexCount, d.indexType);
     mesh.primitives.push_back(std::move(primitive));
   }
   model_.meshes.push_back(std::move(mesh));
@@ -400,24 +480,27 @@ int GltfMeshes::sharedMesh(const std::vector<PrimitiveArrays>& arrays, int mater
 }
 
 // True when the written mesh holds exactly these primitives.
-bool GltfMeshes::holds(const tinygltf::Mesh& mesh, const std::vector<PrimitiveArrays>& arrays, int material) const {
-  if (mesh.primitives.size() != arrays.size()) return false;
-  for (std::size_t i = 0; i < arrays.size(); ++i) {
+bool GltfMeshes::holds(const tinygltf::Mesh& mesh, const std::vector<PrimitiveData>& data, int material) const {
+  if (mesh.primitives.size() != data.size()) return false;
+  for (std::size_t i = 0; i < data.size(); ++i) {
     const tinygltf::Primitive& p = mesh.primitives[i];
-    const PrimitiveArrays& a = arrays[i];
-    if (p.mode != a.mode || p.material != material) return false;
+    const PrimitiveData& d = data[i];
+    if (p.mode != d.mode || p.material != material) return false;
     const struct {
       const char* name;
-      const std::vector<float>& values;
-    } attributes[] = {{"POSITION", a.position}, {"NORMAL", a.normal}, {"TEXCOORD_0", a.uv}, {"COLOR_0", a.colour}};
+      const Region& region;
+    } attributes[] = {{"POSITION", d.position}, {"NORMAL", d.normal}, {"TEXCOORD_0", d.uv}, {"COLOR_0", d.colour}};
     for (const auto& attribute : attributes) {
       const auto found = p.attributes.find(attribute.name);
-      if ((found == p.attributes.end()) != attribute.values.empty()) return false;
-      if (found != p.attributes.end() &&
-          !buffer_.holds(found->second, attribute.values.data(), attribute.values.size() * sizeof(float)))
+      const bool present = attribute.region.bytes > 0 || std::string_view(attribute.name) == "POSITION";
+      if ((found != p.attributes.end()) != present) return false;
+      if (found != p.attributes.end() && !buffer_.holds(found->second, attribute.region.offset, attribute.region.bytes))
         return false;
     }
-    if (!buffer_.holdsIndices(p.indices, a.indices)) return false;
+    const tinygltf::Accessor& indices = model_.accessors[static_cast<std::size_t>(p.indices)];
+    if (indices.componentType != d.indexType || indices.count != d.indexCount ||
+        !buffer_.holds(p.indices, d.indices.offset, d.indices.bytes))
+      return false;
   }
   return true;
 }

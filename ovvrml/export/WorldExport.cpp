@@ -157,7 +157,7 @@ ExportResult exportWorld(const OvComponentDB& db, const fs::path& out, Diagnosti
 ExportResult exportWorld(const OvComponentDB& db, const fs::path& out, ExportFormat format, DiagnosticSink& sink) {
   ExportResult result;
   try {
-    const exporting::ExportScene scene = exporting::buildExportScene(db, sink);
+    const exporting::ExportScene scene = exporting::buildExportScene(db, out.parent_path().string(), sink);
     switch (format) {
       case ExportFormat::glb: result.error = writeGltf(scene, out, true, result, sink); break;
       case ExportFormat::gltf: result.error = writeGltf(scene, out, false, result, sink); break;

@@ -15,6 +15,8 @@
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "scene/SceneWorldItems.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
@@ -34,6 +36,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -184,7 +187,18 @@ void setBackground(LoadContext& context, const V2L_Node& node, OvComponentDB& db
   if (!built) return;
   if (built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
   else if (built->skyColor.getNum() > 0) db.setBackgroundColor(built->skyColor[0]);
-  if (!singleColourOf(*built)) db.setBackground(built.get());
+  if (singleColourOf(*built)) return;
+  // Kept apart from the file's scene, the Background keeps where its
+  // relative urls start from beside it.
+  VrmlUrlFolders folders;
+  for (const std::string_view field : {"frontUrl", "backUrl", "rightUrl", "leftUrl", "topUrl", "bottomUrl"}) {
+    std::error_code error;
+    const std::filesystem::path file(node.valueFileName(field, V2L_Scope()).view());
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path().lexically_normal();
+    if (!error && !file.empty()) folders.fields.emplace_back(field, folder.string());
+  }
+  attachRecord(*built, std::move(folders));
+  db.setBackground(built.get());
 }
 
 void createNavigationPath(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {

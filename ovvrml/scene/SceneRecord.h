@@ -19,6 +19,9 @@
 //                        application changed it beyond the interface
 //   VrmlComponentPlaces  on a Transform whose children held components
 //                        (which went to the database): which and where
+//   VrmlUrlFolders       on a node the database keeps apart from the scene
+//                        (the bound Background): where each of its url
+//                        fields' relative urls start from
 //
 // Only a world's ordinary content is recorded: a file without PROTOs and
 // components costs nothing but its folder.
@@ -33,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class OvComponent;
@@ -56,6 +60,18 @@ struct VrmlSceneRecord {
     int before;  // the scene's child it stood before (the count of children there, at the end)
   };
   std::vector<Placed> declarations;  // in file order
+};
+
+// The folders that a node's url fields start from, by field name: the
+// folder of the file whose text gave the field its value (absolute).
+struct VrmlUrlFolders {
+  std::vector<std::pair<std::string, std::string>> fields;  // field, folder
+  // The folder of the field, or null when none is recorded.
+  const std::string* folderOf(std::string_view field) const {
+    for (const auto& [name, folder] : fields)
+      if (name == field) return &folder;
+    return nullptr;
+  }
 };
 
 // A node of an instance's built body, as its record names it. The record

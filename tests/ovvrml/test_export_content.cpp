@@ -12,7 +12,9 @@
 #include <gmock/gmock.h>
 #include <tiny_gltf.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 using namespace exporttest;
 
@@ -124,6 +126,94 @@ TEST_F(GltfExport, AnAttachedLightShinesFromItsPart) {
   EXPECT_NEAR(where[1], 1.0f, 1e-6);
   EXPECT_NEAR(where[2], 0.0f, 1e-6);
 }
+
+// The corners of the triangles of a mesh's first primitive, in order:
+// position, then normal.
+std::vector<std::array<float, 6>> triangleCorners(const tinygltf::Model& m, std::size_t mesh) {
+  const tinygltf::Primitive& p = m.meshes.at(mesh).primitives.at(0);
+  const auto floats = [&m](int accessor) {
+    const tinygltf::Accessor& a = m.accessors.at(static_cast<std::size_t>(accessor));
+    const tinygltf::BufferView& v = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
+    return reinterpret_cast<const float*>(&m.buffers[0].data.at(v.byteOffset + a.byteOffset));
+  };
+  const float* position = floats(p.attributes.at("POSITION"));
+  const float* normal = floats(p.attributes.at("NORMAL"));
+  const tinygltf::Accessor& indices = m.accessors.at(static_cast<std::size_t>(p.indices));
+  const tinygltf::BufferView& view = m.bufferViews.at(static_cast<std::size_t>(indices.bufferView));
+  const unsigned char* bytes = &m.buffers[0].data.at(view.byteOffset + indices.byteOffset);
+  std::vector<std::array<float, 6>> corners;
+  for (std::size_t i = 0; i < indices.count; ++i) {
+    std::size_t v = 0;
+    if (indices.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+      std::uint16_t index;
+      std::memcpy(&index, bytes + i * 2, 2);
+      v = index;
+    } else {
+      std::uint32_t index;
+      std::memcpy(&index, bytes + i * 4, 4);
+      v = index;
+    }
+    corners.push_back({position[v * 3], position[v * 3 + 1], position[v * 3 + 2], normal[v * 3], normal[v * 3 + 1],
+                       normal[v * 3 + 2]});
+  }
+  return corners;
+}
+
+struct FaceSetCase {
+  const char* name;
+  const char* fields;  // of an IndexedFaceSet of at most 16 faces
+};
+
+class FaceSetTriangles : public ExportTest, public testing::WithParamInterface<FaceSetCase> {};
+
+// A convex IndexedFaceSet without a Color or Normal node or a texture is
+// broken up straight from its fields; given a colour per face, Coin breaks
+// it up. Both give the same triangles, corner for corner, and the normals
+// that creaseAngle gives.
+TEST_P(FaceSetTriangles, AreTheOnesCoinMakes) {
+  const std::string fields = GetParam().fields;
+  std::string white;
+  for (int i = 0; i < 16; ++i) white += "1 1 1, ";
+  loadText("Shape { geometry IndexedFaceSet { " + fields + " } }\n" +
+           "Shape { geometry IndexedFaceSet { " + fields + " colorPerVertex FALSE color Color { color [ " + white +
+           "] } } }\n");
+  save("world.glb");
+  const tinygltf::Model m = readGltf(out / "world.glb");
+  ASSERT_EQ(m.meshes.size(), 2u);
+  EXPECT_FALSE(m.meshes[0].primitives.at(0).attributes.contains("COLOR_0"));
+  EXPECT_TRUE(m.meshes[1].primitives.at(0).attributes.contains("COLOR_0"));
+  // As many vertices: each point once with each normal it has, none for
+  // a point that no face uses.
+  const auto vertices = [&m](std::size_t mesh) {
+    return m.accessors.at(static_cast<std::size_t>(m.meshes[mesh].primitives.at(0).attributes.at("POSITION"))).count;
+  };
+  EXPECT_EQ(vertices(0), vertices(1));
+  const std::vector<std::array<float, 6>> ours = triangleCorners(m, 0), coins = triangleCorners(m, 1);
+  ASSERT_EQ(ours.size(), coins.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ours[i][c], coins[i][c]) << "corner " << i << ", position " << c;
+    for (int c = 3; c < 6; ++c) EXPECT_NEAR(ours[i][c], coins[i][c], 1e-5f) << "corner " << i << ", normal " << c - 3;
+  }
+}
+
+// A sheet folded along its middle, and a tent of faces around one apex.
+INSTANTIATE_TEST_SUITE_P(
+    Export, FaceSetTriangles,
+    testing::Values(
+        FaceSetCase{"creased", "creaseAngle 0.5 coord Coordinate { point [0 0 0, 1 0 0, 2 0 0.8, 0 1 0, 1 1 0, "
+                               "2 1 0.8, 0 2 0, 1 2 0.1, 2 2 0.9] } coordIndex [0 1 4 3 -1, 1 2 5 4 -1, "
+                               "3 4 7 6 -1, 4 5 8 7]"},
+        FaceSetCase{"flat", "coord Coordinate { point [0 0 0, 1 0 0, 2 0 0.8, 0 1 0, 1 1 0, 2 1 0.8] } "
+                            "coordIndex [0 1 4 3 -1, 1 2 5 4]"},
+        FaceSetCase{"smoothClockwise", "creaseAngle 3.14 ccw FALSE coord Coordinate { point [0 0 0, 1 0 0, "
+                                       "1 1 0, 0 1 0, 0.5 0.5 1] } coordIndex [0 1 4 -1, 1 2 4 -1, 2 3 4 -1, "
+                                       "3 0 4 -1, 3 2 1 0]"},
+        // Point 4 is point 1 again: one point to the normals. Point 6 is
+        // in no face. A pentagon is a fan of three.
+        FaceSetCase{"repeatedPoints", "creaseAngle 1 coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, "
+                                      "1 0 0, 0.5 0.5 1, 9 9 9, -0.5 0.5 0] } coordIndex [4 2 5 -1, 0 1 5 -1, "
+                                      "2 3 5 -1, 3 7 0 5 -1, 0 7 3 2 1]"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GltfExport, SharedShapesShareOneMesh) {
   loadText("DEF a Transform { children DEF box Shape { geometry Box {} } }\n"
@@ -419,6 +509,59 @@ TEST_F(X3dExport, SensorsScriptsAndSoundNeedTheImmersiveProfile) {
   save("world.x3dv");
   EXPECT_THAT(vrmltest::readFile(out / "world.x3dv"), testing::HasSubstr("\nPROFILE Immersive\n"));
 }
+
+struct BackgroundCase {
+  const char* name;
+  const char* vrml;
+  const char* classic;  // the Background as the ClassicVRML encoding writes it
+  const char* xml;      // and the XML encoding
+};
+
+class BackgroundExport : public ExportTest, public testing::WithParamInterface<BackgroundCase> {};
+
+// The bound Background goes whole into both X3D encodings, its image urls
+// naming the same files from the folder of the file written (one below the
+// world's); glTF has no background, and says that it leaves it out.
+TEST_P(BackgroundExport, IsWholeInX3dAndSaidInGltf) {
+  loadText(GetParam().vrml);
+  fs::create_directories(out / "sub");
+  save("sub/world.x3dv");
+  EXPECT_THAT(vrmltest::readFile(out / "sub" / "world.x3dv"), testing::HasSubstr(std::string("\n") + GetParam().classic));
+  save("sub/world.x3d");
+  EXPECT_THAT(vrmltest::readFile(out / "sub" / "world.x3d"), testing::HasSubstr(std::string("\n") + GetParam().xml));
+  EXPECT_EQ(notes.reports().size(), 0u);
+  save("sub/world.glb");
+  ASSERT_EQ(notes.reports().size(), 1u);
+  EXPECT_EQ(notes.reports()[0].severity, Severity::warning);
+  EXPECT_EQ(notes.reports()[0].code + ": " + notes.reports()[0].message,
+            "export.gltf.environment: glTF cannot carry: 1 Background");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, BackgroundExport,
+    testing::Values(
+        BackgroundCase{"oneColour", "Background { skyColor 0.25 0.5 0.75 }\n",
+                       "Background {\n  skyColor 0.25 0.5 0.75\n}\n", "<Background skyColor='0.25 0.5 0.75'/>\n"},
+        BackgroundCase{"whole",
+                       "Background { skyColor [0 0 1, 0.5 0.5 1] skyAngle 1.2 groundColor [0.125 0.125 0, 0.25 0.5 0.125]\n"
+                       "  groundAngle 1.5 frontUrl \"sky/front.png\" backUrl [\"sky/back.png\" \"http://example.com/b.png\"]\n"
+                       "  leftUrl \"/images/left.png\" rightUrl \"right.png\" topUrl \"../top.png\" bottomUrl \"bottom.png\" }\n",
+                       "Background {\n  groundColor [ 0.125 0.125 0, 0.25 0.5 0.125 ]\n  skyColor [ 0 0 1, 0.5 0.5 1 ]\n"
+                       "  groundAngle 1.5\n  skyAngle 1.2\n"
+                       "  backUrl [ \"../sky/back.png\" \"http://example.com/b.png\" ]\n  bottomUrl [ \"../bottom.png\" ]\n"
+                       "  frontUrl [ \"../sky/front.png\" ]\n  leftUrl [ \"/images/left.png\" ]\n"
+                       "  rightUrl [ \"../right.png\" ]\n  topUrl [ \"../../top.png\" ]\n}\n",
+                       "<Background groundColor='0.125 0.125 0, 0.25 0.5 0.125' skyColor='0 0 1, 0.5 0.5 1' "
+                       "groundAngle='1.5' skyAngle='1.2' "
+                       "backUrl='&quot;../sky/back.png&quot; &quot;http://example.com/b.png&quot;' "
+                       "bottomUrl='&quot;../bottom.png&quot;' frontUrl='&quot;../sky/front.png&quot;' "
+                       "leftUrl='&quot;/images/left.png&quot;' rightUrl='&quot;../right.png&quot;' "
+                       "topUrl='&quot;../../top.png&quot;'/>\n"},
+        // Black everywhere but for its images: none of it was written.
+        BackgroundCase{"imagesOnly", "Background { frontUrl \"front.png\" }\n",
+                       "Background {\n  skyColor 0 0 0\n  frontUrl [ \"../front.png\" ]\n}\n",
+                       "<Background skyColor='0 0 0' frontUrl='&quot;../front.png&quot;'/>\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WorldExportFormats, ComeFromTheExtensionInAnyCase) {
   EXPECT_EQ(exportFormatFor("a/b.GLB"), ExportFormat::glb);

@@ -41,7 +41,10 @@ struct ExportScene {
 
 // What neither export can carry (behaviors, rules, attributes, navigation
 // paths, external databases) is said through sink, one warning per kind.
-ExportScene buildExportScene(const OvComponentDB& db, DiagnosticSink& sink);
+// The relative urls of the world items that the database keeps apart from
+// the scene (the Background's images) are rebased to writtenFolder, the
+// folder of the file written (empty: the current folder).
+ExportScene buildExportScene(const OvComponentDB& db, const std::string& writtenFolder, DiagnosticSink& sink);
 
 // One warning: code "export.<what>", the message as given.
 void warn(DiagnosticSink& sink, std::string_view what, std::string message);

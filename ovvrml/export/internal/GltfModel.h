@@ -4,6 +4,7 @@
 
 #include "diag/Diagnostics.h"
 
+#include <Inventor/SbVec3f.h>
 #include <tiny_gltf.h>
 
 #include <cstddef>
@@ -34,14 +35,26 @@ public:
   // An accessor of count elements of type (TINYGLTF_TYPE_VEC3, ...) over a
   // new view of floats, with min and max when bounds.
   int floats(std::span<const float> values, int type, int target, bool bounds);
-  // Indices as unsigned shorts when they fit, else unsigned ints.
-  int indices(std::span<const std::uint32_t> values);
+
+  // Room for `bytes` at the buffer's end, for data written in place: where
+  // it starts (4-byte aligned). The buffer's bytes may move when it grows:
+  // at() gives their place after the last append.
+  std::size_t append(std::size_t bytes);
+  unsigned char* at(std::size_t offset) { return model_.buffers[0].data.data() + offset; }
+  const unsigned char* at(std::size_t offset) const { return model_.buffers[0].data.data() + offset; }
+  std::size_t size() const { return model_.buffers[0].data.size(); }
+  // Drops the bytes from `size` on (appended, and in no view).
+  void truncate(std::size_t size) { model_.buffers[0].data.resize(size); }
+  // A view of `bytes` bytes at offset, and accessors over such views: count
+  // elements of floats, or indices of componentType.
+  int viewAt(std::size_t offset, std::size_t bytes, int target);
+  int floatsAt(std::size_t offset, std::size_t count, int type, int target, bool bounds);
+  int indicesAt(std::size_t offset, std::size_t count, int componentType);
   // Room for `more` bytes, so that a large mesh does not copy the buffer
   // again and again as it grows.
   void reserve(std::size_t more);
-  // True when the accessor's bytes are these.
-  bool holds(int accessor, const void* data, std::size_t bytes) const;
-  bool holdsIndices(int accessor, std::span<const std::uint32_t> values) const;
+  // True when the accessor's bytes are the `bytes` bytes at offset.
+  bool holds(int accessor, std::size_t offset, std::size_t bytes) const;
 
 private:
   tinygltf::Model& model_;
@@ -79,6 +92,46 @@ private:
   std::unordered_map<std::string, std::unordered_map<std::string, int>> counts_;
 };
 
+// The triangles of an IndexedFaceSet straight from its fields, with the
+// normals its creaseAngle gives (positions and normals only), in two
+// steps: plan() reads the face set and settles its vertices, write() puts
+// them where the caller made room for them.
+class FaceSetMesh {
+public:
+  // False when the geometry is no such face set or needs Coin to break it
+  // up (concave faces, given normals or colours, an index past its
+  // points). The face set must not change until write().
+  bool plan(const SoNode& geometry);
+  std::size_t vertexCount() const { return normals_.size(); }
+  std::size_t indexCount() const { return indexCount_; }
+  // position and normal: room for 3 floats a vertex; indices: indexCount()
+  // of them (unsigned shorts only for up to 0xffff vertices). Once.
+  template <class Index>
+  void write(float* position, float* normal, Index* indices);
+
+private:
+  struct Face {
+    std::uint32_t first;    // in coordIndex
+    std::uint32_t corners;
+  };
+  const SbVec3f* points_ = nullptr;
+  const std::int32_t* index_ = nullptr;
+  bool ccw_ = true;
+  std::vector<Face> faces_;
+  std::size_t indexCount_ = 0;
+  // By point index: the point's id (points of one value share it); empty
+  // when every point has its own (its index).
+  std::vector<std::uint32_t> ids_;
+  std::uint32_t idOf(std::int32_t pointIndex) const {
+    return ids_.empty() ? static_cast<std::uint32_t>(pointIndex) : ids_[static_cast<std::size_t>(pointIndex)];
+  }
+  std::vector<std::uint32_t> start_;   // by id: its first entry in around_
+  // An entry per corner, each point's together in face order: its normal
+  // in normals_.
+  std::vector<std::uint32_t> around_;
+  std::vector<SbVec3f> normals_;       // each point's distinct normals: the vertices
+};
+
 // The meshes of Shapes, one per Shape node (a Shape used again shares it).
 class GltfMeshes {
 public:
@@ -96,10 +149,25 @@ public:
   };
 
 private:
+  // One primitive's data, in the buffer already.
+  struct Region {
+    std::size_t offset = 0;
+    std::size_t bytes = 0;  // 0: none
+  };
+  struct PrimitiveData {
+    int mode = TINYGLTF_MODE_TRIANGLES;
+    std::size_t vertices = 0;
+    Region position, normal, uv, colour, indices;
+    std::size_t indexCount = 0;
+    int indexType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+  };
+
   int coinArrays(SoVRMLShape& shape, SoNode& geometry, SoNode* textureNode, bool colours,
                  std::vector<PrimitiveArrays>& arrays);
-  int sharedMesh(const std::vector<PrimitiveArrays>& arrays, int material, const std::string& name);
-  bool holds(const tinygltf::Mesh& mesh, const std::vector<PrimitiveArrays>& arrays, int material) const;
+  PrimitiveData append(const PrimitiveArrays& arrays);
+  PrimitiveData append(FaceSetMesh& faceSet);
+  int sharedMesh(const std::vector<PrimitiveData>& data, std::size_t mark, int material, const std::string& name);
+  bool holds(const tinygltf::Mesh& mesh, const std::vector<PrimitiveData>& data, int material) const;
   int material(SoVRMLShape& shape, bool vertexColours, int texture, const tinygltf::Value* textureTransform);
   int texture(SoNode& textureNode, const unsigned char* pixels, int width, int height, int components);
 
@@ -112,12 +180,6 @@ private:
   std::unordered_multimap<std::uint64_t, int> byContent_;
   std::vector<std::size_t> triangles_;  // by mesh
 };
-
-// The triangles of an IndexedFaceSet straight from its fields, with the
-// normals its creaseAngle gives (positions and normals only): false when
-// the geometry is no such face set or needs Coin to break it up (concave
-// faces, given normals or colours, an index past its points).
-bool faceSetArrays(const SoNode& geometry, GltfMeshes::PrimitiveArrays& arrays);
 
 // PNG file bytes of an image whose rows run from the bottom up (Coin's
 // order); components 1 to 4 (grey, grey-alpha, RGB, RGBA). Empty on failure.
