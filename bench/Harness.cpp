@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -30,6 +32,7 @@ namespace {
 
 struct Measurement {
   double seconds = 0;
+  double cpuSeconds = 0;
   double peakBytes = 0;
   std::map<std::string, double> metrics;
 };
@@ -40,38 +43,59 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs this program again as a child with `args`; its peak resident memory
-// comes from wait4.
-std::optional<Measurement> spawnChild(const std::vector<std::string>& args) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
+double toSeconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Runs `args` (args[0] the program) with standard output into `out` (or
+// thrown away when null) and standard error thrown away, or kept when
+// `keepErrors`. Fills the wall time from start to exit, the processor
+// time and the peak resident memory (wait4); false when it could not run
+// or exited with a status other than 0.
+bool spawn(std::vector<std::string> args, std::string* out, bool keepErrors, Measurement& m) {
+  int pipeEnds[2] = {-1, -1};
+  if (out && pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> all{"/proc/self/exe", "--child"};
-  all.insert(all.end(), args.begin(), args.end());
+  if (out) {
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (!keepErrors) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
+  for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  const auto begin = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+  if (out) close(pipeEnds[1]);
   if (spawned != 0) {
-    close(out[0]);
-    return std::nullopt;
+    if (out) close(pipeEnds[0]);
+    return false;
   }
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
+  if (out) {
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+  }
   int status = 0;
   struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-
-  Measurement m;
+  const bool waited = wait4(pid, &status, 0, &usage) == pid;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  m.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
   m.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs this program again as a child with `args`: the child reports the
+// time and metrics of the work; its peak resident memory comes from wait4.
+std::optional<Measurement> spawnChild(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"/proc/self/exe", "--child"};
+  all.insert(all.end(), args.begin(), args.end());
+  Measurement m;
+  std::string text;
+  if (!spawn(all, &text, true, m)) return std::nullopt;
   std::istringstream lines(text);
   for (std::string word; lines >> word;) {
     if (word == "seconds") {
@@ -83,6 +107,17 @@ std::optional<Measurement> spawnChild(const std::vector<std::string>& args) {
       m.metrics[name] = value;
     }
   }
+  if (auto cpu = m.metrics.find("cpu_seconds"); cpu != m.metrics.end()) {
+    m.cpuSeconds = cpu->second;
+    m.metrics.erase(cpu);
+  }
+  return m;
+}
+
+// Runs a program side on an input: the whole process is measured.
+std::optional<Measurement> spawnProgram(const Side& side, const std::string& input) {
+  Measurement m;
+  if (!spawn(side.command(input), nullptr, false, m)) return std::nullopt;
   return m;
 }
 
@@ -106,7 +141,7 @@ std::optional<Input> prepareApart(const Benchmark& b, const std::filesystem::pat
     int status = 0;
     try {
       const Input input = b.prepare(folder, size);
-      const std::string text = input.path + '\n' + input.description;
+      const std::string text = input.path + '\n' + std::to_string(input.bytes) + '\n' + input.description;
       status = write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", b.name.c_str(), e.what());
@@ -121,9 +156,12 @@ std::optional<Input> prepareApart(const Benchmark& b, const std::filesystem::pat
   close(out[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  const std::size_t newline = text.find('\n');
-  if (newline == std::string::npos) return std::nullopt;
-  return Input{text.substr(0, newline), text.substr(newline + 1)};
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  Input input{text.substr(0, first), text.substr(second + 1), std::atof(text.substr(first + 1, second - first - 1).c_str())};
+  if (input.bytes <= 0) input.bytes = static_cast<double>(std::filesystem::file_size(input.path));
+  return input;
 }
 
 struct Options {
@@ -153,8 +191,12 @@ struct Row {
   int size = 0;
   std::string side;
   bool reference = false;
+  bool program = false;  // a whole process: the memory is its whole peak
   double seconds = 0;
-  double aboveIdle = 0;  // peak memory above an idle process, bytes
+  double cpuSeconds = 0;
+  double memory = 0;  // peak memory above an idle process (programs: the whole peak), bytes
+  double bytes = 0;   // of the input
+  std::string notes;  // the metrics the side shows
   const Row* against = nullptr;   // the reference side of the same input
   const Row* smaller = nullptr;   // the same side at the next smaller size
 };
@@ -195,8 +237,7 @@ int measure(const Benchmark& b, const Options& o, const std::filesystem::path& f
     }
     inputs.push_back(std::move(*prepared));
     const Input& input = inputs.back();
-    say("  input: %s, %.1f MB (%s)\n", input.path.c_str(),
-        megabytes(static_cast<double>(std::filesystem::file_size(input.path))), input.description.c_str());
+    say("  input: %s, %.1f MB (%s)\n", input.path.c_str(), megabytes(input.bytes), input.description.c_str());
   }
   say("  %d runs of each side and size, each in a fresh process, taking turns; medians\n", o.runs);
 
@@ -207,7 +248,8 @@ int measure(const Benchmark& b, const Options& o, const std::filesystem::path& f
   for (int r = 0; r < o.runs; ++r) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       for (std::size_t s = 0; s < b.sides.size(); ++s) {
-        auto m = spawnChild({b.name, std::to_string(s), inputs[i].path});
+        auto m = b.sides[s].command ? spawnProgram(b.sides[s], inputs[i].path)
+                                    : spawnChild({b.name, std::to_string(s), inputs[i].path});
         if (!m) {
           std::fprintf(stderr, "%s: side \"%s\" failed\n", b.name.c_str(), b.sides[s].name.c_str());
           return 1;
@@ -219,25 +261,38 @@ int measure(const Benchmark& b, const Options& o, const std::filesystem::path& f
 
   const std::size_t first = rows.size();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const double bytes = static_cast<double>(std::filesystem::file_size(inputs[i].path));
     if (inputs.size() > 1) say("  size %d:\n", b.sizes[i]);
-    say("  %-40s %10s %10s %12s %14s\n", "side", "time", "MB/s", "peak RSS", "above idle");
+    say("  %-44s %10s %10s %10s %12s %14s\n", "side", "time", "cpu", "MB/s", "peak RSS", "above idle");
     for (std::size_t s = 0; s < b.sides.size(); ++s) {
-      std::vector<double> seconds, peaks;
+      const Side& side = b.sides[s];
+      std::vector<double> seconds, cpu, peaks;
       std::map<std::string, std::vector<double>> metrics;
       for (const Measurement& m : runs[i][s]) {
         seconds.push_back(m.seconds);
+        cpu.push_back(m.cpuSeconds);
         peaks.push_back(m.peakBytes);
         for (const auto& [k, v] : m.metrics) metrics[k].push_back(v);
       }
-      Row row{b.name, b.sizes[i], b.sides[s].name, b.sides[s].reference, median(seconds), median(peaks) - idle};
-      say("  %-40s %8.3f s %10.1f %9.1f MB %11.1f MB\n", row.side.c_str(), row.seconds,
-          megabytes(bytes) / row.seconds, megabytes(row.aboveIdle + idle), megabytes(row.aboveIdle));
+      const bool program = static_cast<bool>(side.command);
+      const double peak = median(peaks);
+      Row row{b.name, b.sizes[i], side.name, side.reference, program, median(seconds), median(cpu),
+              program ? peak : peak - idle, inputs[i].bytes, {}, nullptr, nullptr};
+      say("  %-44s %8.3f s %8.3f s %10.1f %9.1f MB", row.side.c_str(), row.seconds, row.cpuSeconds,
+          megabytes(row.bytes) / row.seconds, megabytes(peak));
+      if (program) say("      (program)\n");
+      else say(" %11.1f MB\n", megabytes(row.memory));
       for (const auto& [k, v] : metrics) say("  %s: %s = %.6g\n", row.side.c_str(), k.c_str(), median(v));
+      for (const std::string& k : side.shown) {
+        if (!metrics.contains(k)) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s %.4g", row.notes.empty() ? "" : ", ", k.c_str(), median(metrics[k]));
+        row.notes += text;
+      }
       rows.push_back(row);
     }
   }
-  say("  (an idle process of this program peaks at %.1f MB)\n", megabytes(idle));
+  say("  (an idle process of this program peaks at %.1f MB; a program side's memory is its whole peak)\n",
+      megabytes(idle));
 
   // Link each row to its reference and to its smaller size.
   for (std::size_t i = first; i < rows.size(); ++i) {
@@ -249,36 +304,42 @@ int measure(const Benchmark& b, const Options& o, const std::filesystem::path& f
         row.smaller = &other;
     }
     if (row.against)
-      say("  %s against %s: %.1fx the speed, %.2fx the memory above idle\n", row.side.c_str(),
-          row.against->side.c_str(), row.against->seconds / row.seconds, row.aboveIdle / row.against->aboveIdle);
+      say("  %s against %s: %.3fx the time, %.3fx the processor time, %.2fx the memory\n", row.side.c_str(),
+          row.against->side.c_str(), row.seconds / row.against->seconds, row.cpuSeconds / row.against->cpuSeconds,
+          row.memory / row.against->memory);
     if (row.smaller)
-      say("  %s: %d is %.1fx %d and takes %.2fx the time\n", row.side.c_str(), row.size,
-          static_cast<double>(row.size) / row.smaller->size, row.smaller->size, row.seconds / row.smaller->seconds);
+      say("  %s: %d is %.1fx %d and takes %.2fx the time, %.2fx the processor time\n", row.side.c_str(), row.size,
+          static_cast<double>(row.size) / row.smaller->size, row.smaller->size, row.seconds / row.smaller->seconds,
+          row.cpuSeconds / row.smaller->cpuSeconds);
   }
   say("\n");
   return 0;
 }
 
 void printTable(const std::deque<Row>& rows) {
-  std::printf("| benchmark | size | side | time (median) | peak memory above idle | against the reference | growth |\n");
-  std::printf("|---|---:|---|---:|---:|---|---|\n");
+  std::printf(
+      "| benchmark | size | side | time | processor time | MB/s | peak memory | against the reference | growth | notes |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---|---|---|\n");
   for (const Row& row : rows) {
     std::string against = row.reference ? "(reference)" : "";
     if (row.against) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%.1fx the speed, %.2fx the memory", row.against->seconds / row.seconds,
-                    row.aboveIdle / row.against->aboveIdle);
+      char text[128];
+      std::snprintf(text, sizeof text, "time %.3fx, processor %.3fx, memory %.2fx", row.seconds / row.against->seconds,
+                    row.cpuSeconds / row.against->cpuSeconds, row.memory / row.against->memory);
       against = text;
     }
     std::string growth;
     if (row.smaller) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%.2fx the time of %d", row.seconds / row.smaller->seconds, row.smaller->size);
+      char text[128];
+      std::snprintf(text, sizeof text, "%.2fx the time, %.2fx the processor time of %d",
+                    row.seconds / row.smaller->seconds, row.cpuSeconds / row.smaller->cpuSeconds, row.smaller->size);
       growth = text;
     }
     const std::string size = row.size ? std::to_string(row.size) : "";
-    std::printf("| %s | %s | %s | %.3f s | %.1f MB | %s | %s |\n", row.benchmark.c_str(), size.c_str(),
-                row.side.c_str(), row.seconds, megabytes(row.aboveIdle), against.c_str(), growth.c_str());
+    std::printf("| %s | %s | %s | %.3f s | %.3f s | %.0f | %.1f MB%s | %s | %s | %s |\n", row.benchmark.c_str(),
+                size.c_str(), row.side.c_str(), row.seconds, row.cpuSeconds, megabytes(row.bytes) / row.seconds,
+                megabytes(row.memory), row.program ? " (whole)" : "", against.c_str(), growth.c_str(),
+                row.notes.c_str());
   }
 }
 
@@ -287,8 +348,7 @@ void printTable(const std::deque<Row>& rows) {
 double Probe::cpuSeconds() {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
 int runChild(int argc, char** argv) {
@@ -312,6 +372,14 @@ int runChild(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   return 2;
+}
+
+std::vector<std::string> readList(const std::string& listFile) {
+  std::vector<std::string> paths;
+  std::ifstream in(listFile);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) paths.push_back(line);
+  return paths;
 }
 
 int runParent(int argc, char** argv) {

@@ -6,6 +6,11 @@
 // Runs of the sides alternate; the report gives medians and the ratios
 // against the side marked as the reference.
 //
+// A side is either a function that this program runs in a child of its
+// own (in-process: the time between Probe::start and stop, the memory
+// above an idle child), or a program (a whole process: its time from
+// start to exit, its whole peak memory), as users run it.
+//
 // Adding a benchmark: a new .cpp file in bench/ with
 //   static const bench::Registration r{{ .name = ..., .prepare = ..., .sides = {...} }};
 //
@@ -55,13 +60,21 @@ private:
 struct Side {
   std::string name;
   // Does the work on the prepared input; false when it failed.
-  std::function<bool(const std::string& input, Probe& probe)> run;
+  std::function<bool(const std::string& input, Probe& probe)> run = {};
   bool reference = false;  // the side the others are compared with
+  // Or a program: its command line for the input (the first word is the
+  // program's path). Its standard output and error are thrown away; an
+  // exit status other than 0 fails the benchmark.
+  std::function<std::vector<std::string>(const std::string& input)> command = {};
+  // Metrics (see Probe::metric) that the table shows beside the times.
+  std::vector<std::string> shown = {};
 };
 
 struct Input {
   std::string path;
   std::string description;  // what the file holds, for the report
+  // The bytes it stands for; 0: the size of the file at path.
+  double bytes = 0;
 };
 
 struct Benchmark {
@@ -86,5 +99,8 @@ std::vector<Benchmark>& benchmarks();
 // The entry points of main(): the child mode runs one side once.
 int runChild(int argc, char** argv);
 int runParent(int argc, char** argv);
+
+// The paths of a file list that a prepare function wrote (one a line).
+std::vector<std::string> readList(const std::string& listFile);
 
 }  // namespace bench

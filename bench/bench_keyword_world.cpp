@@ -38,7 +38,7 @@ const bench::Registration keywordWorld{{
     .summary = "load a keyword world of N COMPONENT records with lights and attribute values",
     .prepare = bench::writeKeywordWorld,
     .sides = {{"OvWorldLoader::loadWorldFile", loadKeywordWorld, false}},
-    .sizes = {1000, 10000},
+    .sizes = {1000, 10000, 100000},
 }};
 
 }  // namespace

@@ -73,7 +73,7 @@ void OvComponentLoader::abandonComponent() {
   pendingSubcomponents_.clear();
 }
 
-void OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvComponent& /*component*/) {}
+int OvComponentLoader::saveComponent(const RWCString& /*fileName*/, const OvComponent& /*component*/) { return 0; }
 
 OvComponent* OvComponentLoader::createComponentFromFile(const char* instance, const char* componentName,
                                                         const char* fileName, OvComponentDB* database) {

@@ -77,8 +77,8 @@ public:
   // subcomponents are.
   virtual OvComponent* loadComponent(const char* instanceName, const char* componentName,
                                      const char* version);
-  // The keyword format has no writer: does nothing.
-  virtual void saveComponent(const RWCString& fileName, const OvComponent& component);
+  // The keyword format has no writer: writes nothing and gives 0.
+  virtual int saveComponent(const RWCString& fileName, const OvComponent& component);
   // A component whose geometry is read from the Inventor file fileName, or
   // null; the caller receives one reference. A file whose first graph is an
   // OvComponent gives that component.

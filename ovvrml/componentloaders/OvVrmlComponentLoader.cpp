@@ -1,7 +1,7 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 
 #include "componentloaders/internal/OvKeywordLoad.h"
-
+#include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
@@ -12,7 +12,9 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvVrmlDeclarations.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlWriters.h"
 
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -78,6 +80,12 @@ std::vector<OvBehavior> declaredBehaviors(const OvComponent& component, bool lea
   return behaviors;
 }
 
+// How a file of a save names itself in messages: "the component file of Chair".
+std::string role(std::string_view what, const OvComponent& component) {
+  const char* type = component.getComponentName();
+  return std::string(what) + " " + (type && *type ? type : "a component");
+}
+
 std::string_view baseName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -99,6 +107,7 @@ OvComponent* OvVrmlComponentLoader::loadComponent(const char* /*instanceName*/, 
     OvRegistryInfo info;
     registry.GetComponent(componentName, info);
     std::string path(info.GetLocalPath().view());
+    const V2L_InputCache files;  // a compressed geometry file is decompressed once
 
     Std_List<V2L_Node*> nodes;
     V2L_Input input;
@@ -126,18 +135,21 @@ int OvVrmlComponentLoader::isBehaviorsFile(const RWCString& fileName) const {
   return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isBehaviorsFile(input); });
 }
 
-void OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
-  saveComponent(stream, saved, fileName + ".i");
+int OvVrmlComponentLoader::saveComponent(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponent(files.stage(fileName.view(), role("the component file of", saved)), saved, fileName + ".i");
+  return ovCommitSave(files, diagnostics());
 }
 
-void OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
-  ovofstream stream(fd);
-  saveComponent(stream, saved, fileName + ".i");
+int OvVrmlComponentLoader::saveComponent(const int& fd, const OvComponent& saved, const RWCString& fileName) {
+  return ovSaveToDescriptor(fd, fileName.view(), diagnostics(),
+                            [&](ovofstream& stream) { saveComponent(stream, saved, fileName + ".i"); });
 }
 
-void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
-                                          const RWCString& implementationFileName) {
+int OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent& saved,
+                                         const RWCString& implementationFileName) {
+  const OvVrmlWritersOn writers(stream);
+  OvCompanionFiles companions(stream);
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, true);
   stream << "#VRML V2.0 utf8 #Orvane Component" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -152,27 +164,31 @@ void OvVrmlComponentLoader::saveComponent(ovofstream& stream, const OvComponent&
   } else {
     componentFile = {};
   }
-  ovofstream implementation(implementationFileName);
+  ovofstream& implementation =
+      companions.files().stage(implementationFileName.view(), role("the implementation file of", saved));
+  implementation.setWriters(stream.writers());
   ovVrmlStreamState(implementation).componentFile =
       componentFile.empty() ? ovvrmlcomponent::componentFileName(saved) : std::string(componentFile);
   implementation << "#VRML V2.0 utf8 #Orvane Implementation" << ovcp::endl << ovcp::endl;
   implementation << fileBanner << ovcp::endl;
   implementation << ovcp::exproto << saved;
   implementation << ovcp::endl << ovvrmlcomponent::protoName(saved) << " { }" << ovcp::endl;
-  implementation.close();
+  return companions.finish(diagnostics());
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
-  ovofstream stream(fd);
-  saveComponentAsVrml(stream, saved);
+int OvVrmlComponentLoader::saveComponentAsVrml(const int& fd, const OvComponent& saved) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(),
+                            [&](ovofstream& stream) { saveComponentAsVrml(stream, saved); });
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
-  saveComponentAsVrml(stream, saved);
+int OvVrmlComponentLoader::saveComponentAsVrml(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponentAsVrml(files.stage(fileName.view(), role("the exported component", saved)), saved);
+  return ovCommitSave(files, diagnostics());
 }
 
-void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
+int OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComponent& saved) {
+  const OvVrmlWritersOn writers(stream);
   const std::vector<OvBehavior> behaviors = declaredBehaviors(saved, false);
   stream << "#VRML V2.0 utf8 #Ov Component" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
@@ -181,18 +197,28 @@ void OvVrmlComponentLoader::saveComponentAsVrml(ovofstream& stream, const OvComp
   ovVrmlStreamState(stream).declare("OvComponent");
   for (const OvBehavior& behavior : behaviors) stream << ovcp::vrmlexproto << behavior << ovcp::endl;
   stream << ovcp::vrmlproto << saved;
+  return stream.flush() ? 1 : 0;
 }
 
-void OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
-  ovofstream stream(fileName);
+int OvVrmlComponentLoader::saveComponentGeometry(const RWCString& fileName, const OvComponent& saved) {
+  OvFileSet files;
+  saveComponentGeometry(files.stage(fileName.view(), role("the geometry file of", saved)), saved);
+  return ovCommitSave(files, diagnostics());
+}
+
+int OvVrmlComponentLoader::saveComponentGeometry(ovofstream& stream, const OvComponent& saved) {
+  const OvVrmlWritersOn writers(stream);
+  ovVrmlStreamState(stream).folder = std::filesystem::path(stream.target()).parent_path().string();
   stream << "#VRML V2.0 utf8 #Orvane Geometry" << ovcp::endl << ovcp::endl;
   stream << fileBanner << ovcp::endl;
   writeLines(stream, partInterface);
   stream << ovcp::endl;
   ovVrmlStreamState(stream).declare("OvPart");
   stream << ovcp::geometry << saved;
-  stream.close();
+  return stream.flush() ? 1 : 0;
 }
+
+const ovofstream::WriterTable& OvVrmlComponentLoader::vrmlWriters() { return ovVrmlWriters(); }
 
 RWCString OvVrmlComponentLoader::stripVersion(const RWCString& text) {
   static constexpr std::string_view marker = "version ";

@@ -20,12 +20,18 @@
 // geometry file, meant for that parent folder. Behavior libraries stay in the keyword format: loadBehavior and
 // the library operations are those of OvComponentLoader.
 //
-// No writer reports anything: a file that cannot be created gets nothing.
+// Every save is whole or not at all: its files are written under temporary
+// names beside them and put in place together (OvFileSet.h). A save gives
+// 1, or 0 after reporting to the loader's diagnostics sink which file
+// failed and why ("write.failed", "write.refused"); the files that were
+// there stay as they were. The forms that write to a caller's stream leave
+// that stream's failure to its owner; the files they write beside it join
+// the stream's file set when it has one (so that they go in place with
+// it), else they are put in place when the call returns.
 
 #include "componentloaders/OvComponentLoader.h"
 #include "componentloaders/OvVrmlFileText.h"
-
-class ovofstream;
+#include "ovcp/ovofstream.h"
 
 namespace ovvrml {
 
@@ -43,25 +49,39 @@ public:
   // not added to the database.
   OvComponent* loadComponent(const char* instanceName, const char* componentName, const char* version) override;
   // Writes the component file fileName and the implementation file
-  // fileName + ".i" beside it.
-  void saveComponent(const RWCString& fileName, const OvComponent& component) override;
+  // fileName + ".i" beside it: 1, or 0 after a report.
+  int saveComponent(const RWCString& fileName, const OvComponent& component) override;
   // What the parser says of the file's header line.
   int isBehaviorsFile(const RWCString& fileName) const override;
   int isComponentFile(const RWCString& fileName) const override;
 
   // The component file to stream (left open), and the implementation file
-  // of that name, complete when the call returns.
-  virtual void saveComponent(ovofstream& stream, const OvComponent& component,
-                             const RWCString& implementationFileName);
-  virtual void saveComponent(const int& fd, const OvComponent& component, const RWCString& fileName);
-  virtual void saveComponentAsVrml(ovofstream& stream, const OvComponent& component);
-  virtual void saveComponentAsVrml(const int& fd, const OvComponent& component);
-  virtual void saveComponentAsVrml(const RWCString& fileName, const OvComponent& component);
-  virtual void saveComponentGeometry(const RWCString& fileName, const OvComponent& component);
+  // of that name: in the stream's file set when it has one, else complete
+  // when the call returns. 1 when the stream took the text whole.
+  virtual int saveComponent(ovofstream& stream, const OvComponent& component,
+                            const RWCString& implementationFileName);
+  // The component file to the descriptor fd; its implementation file,
+  // fileName + ".i", is put in place only when fd took the whole text.
+  virtual int saveComponent(const int& fd, const OvComponent& component, const RWCString& fileName);
+  virtual int saveComponentAsVrml(ovofstream& stream, const OvComponent& component);
+  virtual int saveComponentAsVrml(const int& fd, const OvComponent& component);
+  virtual int saveComponentAsVrml(const RWCString& fileName, const OvComponent& component);
+  virtual int saveComponentGeometry(const RWCString& fileName, const OvComponent& component);
+  // The geometry file to a caller's stream (for a save of several files
+  // in one OvFileSet).
+  int saveComponentGeometry(ovofstream& stream, const OvComponent& component);
   // The version a text such as "version 1.0" holds: what follows the first
   // "version " (any case) up to the next comma; "No Version Specified"
   // without the marker.
   virtual RWCString stripVersion(const RWCString& text);
+
+  // The VRML text of components, behaviors and navigation paths for each
+  // ovofstream mode: the writers every save of the VRML loaders attaches
+  // to the streams it writes (a stream whose owner attached writers of its
+  // own keeps them). A program that writes these items to a stream of its
+  // own attaches them (stream.setWriters(vrmlWriters())) or makes them the
+  // process-wide default (ovofstream::setDefaultWriters(vrmlWriters())).
+  static const ovofstream::WriterTable& vrmlWriters();
 };
 
 }  // namespace ovvrml

@@ -2,6 +2,7 @@
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
+#include "scene/SceneWorldItems.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
@@ -31,7 +32,7 @@ std::unordered_set<const SoNode*> nodesOfType(SoNode* root, SoType type) {
   search.apply(root);
   std::unordered_set<const SoNode*> found;
   const SoPathList& paths = search.getPaths();
-  for (int i = 0; i < paths.getLength(); ++i) found.insert(paths[i]->getTail());
+  for (int i = 0; i < paths.getLength(); ++i) found.insert(wholeTail(*paths[i]));
   return found;
 }
 

@@ -4,6 +4,7 @@
 #include "factory/ComponentFactory.h"
 
 #include "scene/internal/ParsedValues.h"
+#include "scene/internal/ProtoInstance.h"
 #include "handles/FieldKinds.h"
 #include "handles/convertField.h"
 #include "ovcp/OvAttribute.h"
@@ -265,7 +266,16 @@ void ComponentFactory::createAndInsertBehaviors(LoadContext& context, const Std_
     for (const RWCString& attribute : stringsOf(behavior, "dependsOnAttributes", in))
       dependencies.addAttribute(attribute);
     OvBehavior found = db->getBehavior(module, action, initialize, finish, events, dependencies);
-    if (!found.isValid()) return;
+    if (!found.isValid()) {
+      // The component goes on without it; what it lost is said.
+      const V2L_Node& where = in.instance() ? *in.instance() : behavior;
+      context.report(context.at(Severity::error, "behavior.unregistered",
+                                "behavior " + localName->str() + " of component " +
+                                    component->getInstanceName().str() + " left out: module " + module.str() +
+                                    " with callback " + action.str() + " is not registered",
+                                where));
+      return;
+    }
     if (const std::optional<RWCString> global = stringOf(behavior, "name", in); global && !global->isNull())
       found.setGlobalName(*global);
     found.actionFields(fields);
@@ -276,7 +286,7 @@ void ComponentFactory::createAndInsertBehaviors(LoadContext& context, const Std_
   for (const V2L_Node* item : behaviors) {
     if (!item) continue;
     const V2L_NodeType& type = item->type();
-    if (!type.hasNodes()) continue;
+    if (detail::unresolvedExternProto(context, *item) || !type.hasNodes()) continue;
     const V2L_Scope body(*item, scope);
     for (const V2L_Node* node : type.nodes())
       if (node && node->type().name() == "OvBehavior") addBehavior(*node, body);

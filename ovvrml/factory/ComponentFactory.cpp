@@ -11,12 +11,16 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovrld/OvRegistryLoader.h"
+#include "scene/internal/DefNames.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "v2l/V2L_Loader.h"
 
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +33,8 @@ using ovvrml::detail::stringOf;
 using ovvrml::detail::valueOf;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Takes the first reference of a new node and owns it.
 template <class T>
@@ -106,14 +112,22 @@ OvComponent* readGeometry(LoadContext& context, const V2L_Node& node, const Std_
                               std::string(ComponentFactory::geometryNotInRegistry) + ": \"" + url.str() +
                                   "\" (component " + std::string(name.view()) + " of type " +
                                   std::string(type.name().view()) + ", registry " +
-                                  (root.empty() ? std::string("not set") : root) + ")"));
+                                  (root.empty() ? std::string("not set") : root) + ")",
+                              scope.instance() ? *scope.instance() : node));
     return nullptr;
   }
   const Std_CString path = info.GetLocalPath();
   // The exact-case ".iv" anywhere in the path marks Inventor geometry.
-  if (path.view().find(".iv") != std::string_view::npos)
-    return ComponentFactory::createComponentFromIvFile(context, name, type.name(), path);
-  return ComponentFactory::createComponentFromWrlFile(context, name, type.name(), path);
+  OvComponent* made = path.view().find(".iv") != std::string_view::npos
+                          ? ComponentFactory::createComponentFromIvFile(context, name, type.name(), path)
+                          : ComponentFactory::createComponentFromWrlFile(context, name, type.name(), path);
+  // Why, when the reader knew, has gone before as notes.
+  if (!made)
+    context.report(context.at(Severity::error, "geometry.unreadable",
+                              "the geometry file of component " + std::string(name.view()) + " of type " +
+                                  std::string(type.name().view()) + " could not be read: " + std::string(path.view()),
+                              scope.instance() ? *scope.instance() : node));
+  return made;
 }
 
 // Rules, behaviors and attributes, in that order.
@@ -153,6 +167,7 @@ ComponentFactory* ComponentFactory::getFactory() { return instance_; }
 
 OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_Node& instance,
                                                const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   const V2L_NodeType& type = instance.type();
   if (!type.hasNodes()) return nullptr;
   const Std_CString name = instance.name();
@@ -179,6 +194,7 @@ OvComponent* ComponentFactory::createComponent(LoadContext& context, const V2L_N
 OvComponent* ComponentFactory::createAndInsertComponent(LoadContext& context, const V2L_Node& node,
                                                         const Std_CString& name, const V2L_NodeType& type, int active,
                                                         const Transform* parentTransform, const V2L_Scope& scope) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   OvComponentDB* db = context.database();
   // Nothing could hold the component.
   if (!db) return nullptr;
@@ -201,19 +217,37 @@ OvComponent* ComponentFactory::createComponentFromIvFile(LoadContext& context, c
 
 OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, const char* name,
                                                           const char* typeName, const char* path) {
+  const ovvrml::detail::NamingDefinedNodes unnamed(false);
   if (!path) return nullptr;
   std::vector<std::string>& reading = context.local<GeometryReads>().paths;
-  if (std::find(reading.begin(), reading.end(), path) != reading.end()) return nullptr;
+  if (std::find(reading.begin(), reading.end(), path) != reading.end()) {
+    context.report(context.at(Severity::note, "geometry.cycle",
+                              std::string("the geometry file contains itself: ") + path));
+    return nullptr;
+  }
   V2L_Input input;
   if (!input.open(Std_CString(path))) return nullptr;
   const ReadingGeometry mark(reading, path);
   const LoadContext::FileScope file(context, path);
   V2L_Loader loader;
-  loader.setDiagnostics(&context.diagnostics());
+  CollectingSink why;
+  loader.setDiagnostics(&why);
   Std_List<V2L_Node*> nodes;
-  // A file the parser rejects is not geometry (the parser has said why).
-  if (loader.read(input, &nodes, nullptr) != V2L_Loader::success) return nullptr;
+  // A file the parser rejects is not geometry: the caller reports the
+  // component lost, the parser's words are notes that say why.
+  if (loader.read(input, &nodes, nullptr) != V2L_Loader::success) {
+    for (Diagnostic d : why.reports()) {
+      d.severity = Severity::note;
+      d.text.reset();
+      context.report(d);
+    }
+    return nullptr;
+  }
   const Owned<SoVRMLTransform> geometry(createPartGraph(context, nodes));
+  // Where the geometry's relative urls start from, for the writers.
+  std::error_code error;
+  attachRecord(*geometry, VrmlSceneRecord{
+                              fs::absolute(fs::path(path), error).parent_path().lexically_normal().string(), {}});
   auto component = adoptNew(
       new OvComponent(RWCString(name), typeName, RWCString(path), geometry.get(), context.database(), nullptr, 0, 0));
   component->setName(SbName(name ? name : ""));

@@ -4,6 +4,7 @@
 #include "factory/ComponentFactory.h"
 
 #include "scene/internal/ParsedValues.h"
+#include "scene/internal/ProtoInstance.h"
 #include "handles/convertField.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponent.h"
@@ -85,7 +86,7 @@ void ComponentFactory::createAndInsertSubComponents(LoadContext& context, const 
     // An entry that names no component makes nothing.
     if (!component) continue;
     const V2L_NodeType& type = component->type();
-    if (!type.hasNodes()) continue;
+    if (detail::unresolvedExternProto(context, *component) || !type.hasNodes()) continue;
     const V2L_Node* body = nullptr;
     for (const V2L_Node* candidate : type.nodes())
       if (candidate && candidate->type().name() == "OvComponent") body = candidate;

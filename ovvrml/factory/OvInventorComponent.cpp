@@ -1,6 +1,7 @@
 #include "factory/internal/OvInventorComponent.h"
 
 #include "factory/OvGeometryCache.h"
+#include "factory/internal/OvGuardedInventorRead.h"
 
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
@@ -13,13 +14,15 @@
 
 namespace ovvrml {
 
-
 OvRef<SoNode> ovReadInventorGeometry(const char* path) {
   if (!path || !*path) return {};
   OvPlatform::init();
   // A file that cannot be read is reported by the caller in its own words;
   // Coin's account of it goes to the load's sink only.
   const LoadContext::QuietCoin quiet;
+  // What the file names (File nodes, Inlines, textures) is read only when
+  // it is a regular file that is not being read already.
+  const OvGuardedInventorRead guard(path);
   SoInput input;
   // Quietly: a file that is not there is reported by the caller.
   if (!input.openFile(path, TRUE)) return {};

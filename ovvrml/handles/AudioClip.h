@@ -16,7 +16,7 @@ public:
       field("pitch", &SoVRMLAudioClip::pitch),
       field("startTime", &SoVRMLAudioClip::startTime),
       field("stopTime", &SoVRMLAudioClip::stopTime),
-      field("url", &SoVRMLAudioClip::url)};
+      unheardField("url", &SoVRMLAudioClip::url)};
   static constexpr auto conversion = convertAll;
 
   using NodeHandle::operator=;

@@ -27,6 +27,7 @@
 #include <Inventor/fields/SoSFVec2f.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -60,5 +61,37 @@ inline constexpr V2L_Field::Type_t kindOf = [] {
   constexpr int i = ovvrml::detail::kindIndex<F>(std::make_index_sequence<V2L_Field::typeCount>{});
   return i < 0 ? V2L_Field::Type_t{} : static_cast<V2L_Field::Type_t>(V2L_Field::firstType + i);
 }();
+
+namespace detail {
+template <class F, class... V>
+void startAt(SoField* field, V... value) {
+  if (auto* typed = dynamic_cast<F*>(field)) typed->setValue(value...);
+}
+}  // namespace detail
+
+// A new Inventor field of the parsed kind, with no container, owned by the
+// caller; null for a code outside the twenty kinds. Coin leaves the value of
+// a new single-value field unset (its number and vector types have no
+// value of their own): it starts as VRML97's zero of the kind.
+inline std::unique_ptr<SoField> newInventorField(int kind) {
+  std::unique_ptr<SoField> made;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((kind == static_cast<int>(V2L_Field::firstType + I)
+          ? (made = std::make_unique<std::tuple_element_t<I, ovvrml::detail::InventorFields>>(), 0)
+          : 0),
+     ...);
+  }(std::make_index_sequence<V2L_Field::typeCount>{});
+  SoField* f = made.get();
+  detail::startAt<SoSFBool>(f, FALSE);
+  detail::startAt<SoSFColor>(f, 0.0f, 0.0f, 0.0f);
+  detail::startAt<SoSFFloat>(f, 0.0f);
+  detail::startAt<SoSFInt32>(f, 0);
+  detail::startAt<SoSFRotation>(f, SbRotation::identity());
+  detail::startAt<SoSFTime>(f, SbTime(0.0));
+  detail::startAt<SoSFVec2f>(f, 0.0f, 0.0f);
+  detail::startAt<SoSFVec3f>(f, 0.0f, 0.0f, 0.0f);
+  if (made) made->setDefault(TRUE);
+  return made;
+}
 
 }  // namespace ovvrml

@@ -11,7 +11,7 @@ class ImageTexture : public NodeHandle<ImageTexture, SoVRMLImageTexture> {
 public:
   static constexpr std::string_view typeName = "ImageTexture";
   static constexpr auto fields = std::tuple{
-      field("url", &SoVRMLImageTexture::url),
+      unheardField("url", &SoVRMLImageTexture::url),
       field("repeatS", &SoVRMLImageTexture::repeatS),
       field("repeatT", &SoVRMLImageTexture::repeatT)};
   static constexpr auto conversion = convertAll;

@@ -11,7 +11,7 @@ class Inline : public NodeHandle<Inline, SoVRMLInline> {
 public:
   static constexpr std::string_view typeName = "Inline";
   static constexpr auto fields = std::tuple{
-      field("url", &SoVRMLInline::url),
+      unheardField("url", &SoVRMLInline::url),
       field("bboxCenter", &SoVRMLInline::bboxCenter),
       field("bboxSize", &SoVRMLInline::bboxSize)};
   static constexpr auto conversion = convertAll;

@@ -11,7 +11,7 @@ class MovieTexture : public NodeHandle<MovieTexture, SoVRMLMovieTexture> {
 public:
   static constexpr std::string_view typeName = "MovieTexture";
   static constexpr auto fields = std::tuple{
-      field("url", &SoVRMLMovieTexture::url),
+      unheardField("url", &SoVRMLMovieTexture::url),
       field("speed", &SoVRMLMovieTexture::speed),
       field("loop", &SoVRMLMovieTexture::loop),
       field("startTime", &SoVRMLMovieTexture::startTime),

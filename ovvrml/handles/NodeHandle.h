@@ -14,7 +14,11 @@
 // parsed kind comes from its Inventor field class; field<K>(...) names it
 // where the two differ, and a third argument names a member function of the
 // handle that converts the value instead of convertField, called as
-// (value, scope, builder).
+// (value, scope, builder). unheardField(...) declares a url field whose
+// change makes Coin read the file it names (Inline, textures, movies,
+// sounds): it is written without Coin hearing of it, so that Coin never
+// reads a file on its own (relative to the current folder, or a pipe that
+// would block); scene building resolves the urls and reads what they name.
 //
 // Handles share one NodeBody (the node with one Inventor reference) and
 // count the handles that point to it: copying shares it, destroying or
@@ -45,13 +49,18 @@
 
 namespace ovvrml {
 
+// The mark of an unheard field (see above).
+struct Unheard {};
+
 // One entry of a handle's field table: the VRML field name, its parsed kind,
 // the Inventor field (a member pointer) and, optionally, a member function of
-// the handle that converts the value (null: convertField).
+// the handle that converts the value (null: convertField) or the mark
+// Unheard.
 template <V2L_Field::Type_t Kind, class Member, class Custom = std::nullptr_t>
 struct FieldEntry {
   static constexpr V2L_Field::Type_t kind = Kind;
-  static constexpr bool hasCustom = !std::is_same_v<Custom, std::nullptr_t>;
+  static constexpr bool unheard = std::is_same_v<Custom, Unheard>;
+  static constexpr bool hasCustom = !std::is_same_v<Custom, std::nullptr_t> && !unheard;
   std::string_view name;
   Member member;
   Custom custom;
@@ -70,6 +79,27 @@ constexpr auto field(std::string_view name, FieldType SoClass::*member, Custom c
   static_assert(kind != V2L_Field::Type_t{}, "not an Inventor field class");
   return FieldEntry<kind, FieldType SoClass::*, Custom>{name, member, custom};
 }
+
+template <class SoClass, class FieldType>
+constexpr auto unheardField(std::string_view name, FieldType SoClass::*member) {
+  constexpr V2L_Field::Type_t kind = kindOf<FieldType>;
+  static_assert(kind != V2L_Field::Type_t{}, "not an Inventor field class");
+  return FieldEntry<kind, FieldType SoClass::*, Unheard>{name, member, {}};
+}
+
+// While it lives, changes of the field reach none of its auditors (Coin's
+// own sensors included).
+class UnheardChanges {
+public:
+  explicit UnheardChanges(SoField& field) : field_(field), was_(field.enableNotify(FALSE)) {}
+  ~UnheardChanges() { field_.enableNotify(was_); }
+  UnheardChanges(const UnheardChanges&) = delete;
+  UnheardChanges& operator=(const UnheardChanges&) = delete;
+
+private:
+  SoField& field_;
+  SbBool was_;
+};
 
 // Conversion orders: every field in declaration order, or the named fields
 // in the order given.
@@ -125,6 +155,9 @@ void convertEntry(Handle& handle, const Entry& entry, const std::optional<V2L_Fi
     if (value) (handle.*entry.custom)(*value, scope, builder);
   } else if constexpr (kind == V2L_Field::SFNode || kind == V2L_Field::MFNode) {
     convertField(handle.node()->*entry.member, value, scope, builder);
+  } else if constexpr (Entry::unheard) {
+    const UnheardChanges unheard(handle.node()->*entry.member);
+    convertField(handle.node()->*entry.member, value);
   } else {
     convertField(handle.node()->*entry.member, value);
   }

@@ -1,28 +1,11 @@
 #include "handles/Script.h"
 
 #include <Inventor/SbName.h>
-#include <Inventor/SoType.h>
 #include <Inventor/fields/SoFieldData.h>
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace ovvrml {
-
-namespace {
-
-// A new Inventor field of the parsed kind, owned by the caller; null for a
-// code outside the twenty kinds.
-std::unique_ptr<SoField> newField(int kind) {
-  const std::string_view name = V2L_Field::typeName(kind);
-  if (name.empty()) return nullptr;
-  const SoType type = SoType::fromName(SbName(("So" + std::string(name)).c_str()));
-  if (type.isBad() || !type.canCreateInstance()) return nullptr;
-  return std::unique_ptr<SoField>(static_cast<SoField*>(type.createInstance()));
-}
-
-}  // namespace
 
 void Script::convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeBuilder& builder) {
   SoVRMLScript* script = node();
@@ -32,7 +15,7 @@ void Script::convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeB
   auto declare = [&](const Std_CString& name, int kind, SoField::FieldType role) -> SoField* {
     const SbName sbName(name.c_str());
     if (script->getField(sbName)) return nullptr;  // standard, or declared twice
-    std::unique_ptr<SoField> field = newField(kind);
+    std::unique_ptr<SoField> field = newInventorField(kind);
     if (!field) return nullptr;
     field->setContainer(script);
     field->setFieldType(role);
@@ -40,7 +23,10 @@ void Script::convertExtras(const V2L_Node& parsed, const V2L_Scope& scope, NodeB
     return field.release();
   };
   for (const V2L_Field& field : parsed.fields(scope)) {
-    if (SoField* added = declare(field.name(), field.type(), SoField::NORMAL_FIELD))
+    // VRML97 Scripts declare fields only; X3D's and some browsers' also
+    // exposedFields, which are kept as they were declared.
+    const SoField::FieldType role = field.isExposed() ? SoField::EXPOSED_FIELD : SoField::NORMAL_FIELD;
+    if (SoField* added = declare(field.name(), field.type(), role))
       convertField(*added, field, scope, builder);
   }
   for (const V2L_Event* event : parsed.eventIns())

@@ -2,6 +2,7 @@
 
 #include "handles/internal/Owned.h"
 #include "v2l/V2L_Node.h"
+#include "v2l/internal/V2L_Memory.h"
 
 #include <Inventor/SbColor.h>
 #include <Inventor/SbRotation.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -63,6 +65,69 @@ MField& replaceValues(MField& field, const Std_List<T>* values) {
   field.enableNotify(notify);
   field.finishEditing();
   return field;
+}
+
+// Coin keeps values handed to setValuesPointer as the caller's; this flag
+// gives them to the field for good, which then frees them as it frees its
+// own (delete[]). Reached through a class of our own, as a member pointer:
+// the flag is protected.
+struct FieldStorage : SoMField {
+  static constexpr SbBool SoMField::*callersValues = &FieldStorage::userDataIsUsed;
+};
+
+// The storage Coin allocates for a field of Value elements (SoMFInt32 and
+// SoMFFloat keep bytes, the vector fields arrays of their class), left
+// unwritten, with huge pages asked for when it is large: a mesh's arrays
+// are written once, right away.
+template <class Value>
+using CoinStorage = std::conditional_t<std::is_arithmetic_v<Value>, unsigned char, Value>;
+
+template <class Value>
+Value* newStorage(std::size_t n) {
+  using Stored = CoinStorage<Value>;
+  static_assert(std::is_trivially_destructible_v<Stored>, "Coin frees the array without destructors to run");
+  auto* storage = new Stored[n * sizeof(Value) / sizeof(Stored)];
+  v2l::adviseHugePages(storage, n * sizeof(Value));
+  return reinterpret_cast<Value*>(storage);
+}
+
+// Replaces the field's values with `n` values made by fill(out), written
+// once into storage the field then owns: no zero-filling, no second copy,
+// one notification.
+template <class MField, class Value, class Fill>
+MField& fillValues(MField& field, std::size_t count, Fill fill) {
+  const int n = clampedSize(count);
+  if (n == 0) {
+    field.setNum(0);
+    return field;
+  }
+  Value* out = newStorage<Value>(static_cast<std::size_t>(n));
+  fill(out, static_cast<std::size_t>(n));
+  field.setValuesPointer(n, out);
+  field.*FieldStorage::callersValues = FALSE;
+  return field;
+}
+
+// Numbers, vectors and colours: the values as the parser keeps them, one
+// after the other, are the values as Coin keeps them, or convert one by one.
+template <class MField, class Value, class T>
+MField& moveValues(MField& field, const Std_List<T>* values) {
+  if (!values) return field;
+  return fillValues<MField, Value>(field, values->size(), [values](Value* out, std::size_t n) {
+    if constexpr (std::is_pointer_v<T>) {
+      using Parsed = std::remove_pointer_t<T>;
+      static_assert(sizeof(Parsed) == sizeof(Value) && std::is_trivially_copyable_v<Parsed>);
+      if (values->isView()) {
+        std::memcpy(static_cast<void*>(out), values->front(), n * sizeof(Value));
+        return;
+      }
+    } else if constexpr (std::is_same_v<T, Value>) {
+      std::memcpy(out, &*values->begin(), n * sizeof(Value));
+      return;
+    }
+    auto in = values->begin();
+    for (std::size_t i = 0; i < n; ++i, ++in) assign(out[i], *in);
+  });
 }
 
 // A parsed child built in its scope; null when nothing is built for it.
@@ -133,11 +198,13 @@ SoSFNode& convertField(SoSFNode& field, const V2L_Node* value, const V2L_Node* i
 }
 
 SoMFColor& convertField(SoMFColor& field, const Std_List<V2L_SFColor*>* values) {
-  return replaceValues(field, values);
+  return moveValues<SoMFColor, SbColor>(field, values);
 }
-SoMFFloat& convertField(SoMFFloat& field, const Std_List<double>* values) { return replaceValues(field, values); }
+SoMFFloat& convertField(SoMFFloat& field, const Std_List<double>* values) {
+  return moveValues<SoMFFloat, float>(field, values);
+}
 SoMFInt32& convertField(SoMFInt32& field, const Std_List<std::int32_t>* values) {
-  return replaceValues(field, values);
+  return moveValues<SoMFInt32, std::int32_t>(field, values);
 }
 SoMFRotation& convertField(SoMFRotation& field, const Std_List<V2L_SFRotation*>* values) {
   return replaceValues(field, values);
@@ -146,10 +213,10 @@ SoMFString& convertField(SoMFString& field, const Std_List<Std_CString*>* values
   return replaceValues(field, values);
 }
 SoMFVec2f& convertField(SoMFVec2f& field, const Std_List<V2L_SFVec2f*>* values) {
-  return replaceValues(field, values);
+  return moveValues<SoMFVec2f, SbVec2f>(field, values);
 }
 SoMFVec3f& convertField(SoMFVec3f& field, const Std_List<V2L_SFVec3f*>* values) {
-  return replaceValues(field, values);
+  return moveValues<SoMFVec3f, SbVec3f>(field, values);
 }
 
 SoMFTime& convertField(SoMFTime& field, const Std_List<double>* seconds) { return replaceValues(field, seconds); }

@@ -1,11 +1,14 @@
 #include "scene/LoadContext.h"
 
 #include "scene/internal/SceneBuild.h"
+#include "v2l/V2L_Node.h"
 
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -87,7 +90,11 @@ Diagnostic diagnosticOf(const SoError& error) {
 void onCoinMessage(const SoError* error, void* data) {
   if (innermost) {
     Diagnostic d = diagnosticOf(*error);
-    if (quietDepth > 0) d.text = "";
+    if (quietDepth > 0) {
+      // The caller reports the failure itself; Coin's words say why.
+      d.text = "";
+      d.severity = Severity::note;
+    }
     innermost->report(d);
     return;
   }
@@ -151,6 +158,23 @@ Diagnostic LoadContext::at(Severity severity, std::string code, std::string mess
   d.column = column;
   d.message = std::move(message);
   return d;
+}
+
+Diagnostic LoadContext::at(Severity severity, std::string code, std::string message, const V2L_Node& where) const {
+  Diagnostic d = at(severity, std::move(code), std::move(message), static_cast<int>(where.line()));
+  d.file = where.fileName().str();
+  return d;
+}
+
+bool isContentLoss(const Diagnostic& diagnostic) {
+  static constexpr std::string_view codes[] = {
+      "registry.geometry-missing", "registry.component-missing", "geometry.unreadable",
+      "world.component-failed",    "world.unknown-instance",     "vrml.externproto-missing",
+      "inline.missing",            "inline.invalid",             "inline.cycle",
+      "inline.too-deep",           "behavior.unregistered",
+  };
+  return diagnostic.severity == Severity::error &&
+         std::find(std::begin(codes), std::end(codes), diagnostic.code) != std::end(codes);
 }
 
 void LoadContext::report(const Diagnostic& diagnostic) {

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 class OvComponentDB;
+class V2L_Node;
 
 namespace ovvrml {
 
@@ -62,6 +63,8 @@ public:
   // A report about the file being read (see FileScope), printed on the
   // console in the form "file:line:col: severity: message".
   Diagnostic at(Severity severity, std::string code, std::string message, int line = 0, int column = 0) const;
+  // A report about a parsed node, at its file and line.
+  Diagnostic at(Severity severity, std::string code, std::string message, const V2L_Node& where) const;
   // Reports made through this context with that severity so far.
   std::size_t count(Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 
@@ -83,8 +86,8 @@ public:
 
   // While it lives, the Coin messages raised on this thread reach the
   // sink of the load in progress without being shown on the console (the
-  // report says what failed in its own words); with no load in progress
-  // they go nowhere.
+  // report says what failed in its own words), as notes to that report;
+  // with no load in progress they go nowhere.
   class QuietCoin {
   public:
     QuietCoin();
@@ -115,5 +118,13 @@ private:
   std::unique_ptr<NodeBuilder, void (*)(NodeBuilder*)> scene_;
   std::unique_ptr<CoinMessages> coin_;
 };
+
+// True for the reports that say a load went on without part of what its
+// files hold: a component (its type or geometry not in the registry), an
+// Inline, the instances of an unresolved EXTERNPROTO, behaviors of modules
+// nobody registered, a record naming an instance the world does not have.
+// Such a load answers failure (the world is not whole), yet the rest of it
+// was built and is there.
+bool isContentLoss(const Diagnostic& diagnostic);
 
 }  // namespace ovvrml

@@ -1,5 +1,8 @@
 #include "scene/internal/ProtoInstance.h"
 
+#include "scene/LoadContext.h"
+#include "scene/NodeRecord.h"
+
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_NodeType.h"
 
@@ -12,7 +15,6 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/lists/SoFieldList.h>
 #include <Inventor/nodes/SoNode.h>
-#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <cctype>
 #include <string>
@@ -30,20 +32,10 @@ bool isToolsetName(std::string_view name) {
   return name.size() > 2 && name.starts_with("Ov") && std::isupper(static_cast<unsigned char>(name[2]));
 }
 
-// Holds the other body nodes of an instance; attached to the instance's
-// node, it lets them go when that node is destroyed. Changes of the node
-// concern it not, so it never schedules itself.
-class Keeper final : public SoNodeSensor {
-public:
-  explicit Keeper(std::vector<Owned<SoNode>> others) : others_(std::move(others)) {}
-  void notify(SoNotList*) override {}
-  void dyingReference() override {
-    detach();
-    delete this;  // the node's auditors no longer reach it
-  }
-
-private:
-  std::vector<Owned<SoNode>> others_;
+// The other body nodes of an instance, kept with the instance's node (a
+// record on it: they go when it goes).
+struct KeptBodyNodes {
+  std::vector<Owned<SoNode>> nodes;
 };
 
 // An eventOut: a field (exposedField, also named with "_changed") or an
@@ -72,9 +64,8 @@ SoField* findTarget(SoNode& node, std::string_view event) {
   return nullptr;
 }
 
-// True when `target` is `from` or a node that `from` holds, at any depth:
-// through node-valued fields, or through connections (a field connected
-// from an engine's output holds the engine).
+}  // namespace
+
 bool reaches(SoNode* from, const SoNode* target) {
   std::vector<SoNode*> pending{from};
   std::unordered_set<const SoNode*> seen;
@@ -108,12 +99,33 @@ bool reaches(SoNode* from, const SoNode* target) {
   return false;
 }
 
+bool isToolsetProto(const V2L_NodeType& type) {
+  if (isToolsetName(type.name().view())) return true;
+  for (const V2L_Node* body : type.nodes())
+    if (body && isToolsetName(body->type().name().view())) return true;
+  return false;
+}
+
+bool isOrdinaryProto(const V2L_NodeType& type) { return type.hasNodes() && !isToolsetProto(type); }
+
+namespace {
+// The EXTERNPROTO types of a load reported so far.
+struct ReportedExternProtos {
+  std::unordered_set<const V2L_NodeType*> types;
+};
 }  // namespace
 
-bool isOrdinaryProto(const V2L_NodeType& type) {
-  if (!type.hasNodes() || isToolsetName(type.name().view())) return false;
-  for (const V2L_Node* body : type.nodes())
-    if (body && isToolsetName(body->type().name().view())) return false;
+bool unresolvedExternProto(LoadContext& context, const V2L_Node& instance) {
+  const V2L_NodeType& type = instance.type();
+  if (!type.isExternProto() || type.hasNodes()) return false;
+  if (!context.local<ReportedExternProtos>().types.insert(&type).second) return true;
+  std::string urls;
+  for (const Std_CString* url : type.urls()) urls += (urls.empty() ? "\"" : ", \"") + url->str() + "\"";
+  context.report(context.at(Severity::error, "vrml.externproto-missing",
+                            "EXTERNPROTO " + type.name().str() + " (" + type.fileName().str() + ":" +
+                                std::to_string(type.line()) + ") resolves to none of its urls (" +
+                                (urls.empty() ? std::string("none") : urls) + "): its instances are left out",
+                            instance));
   return true;
 }
 
@@ -123,7 +135,12 @@ void keepWith(SoNode& node, std::vector<Owned<SoNode>> others) {
   // never freed: it goes.
   std::erase_if(others, [&](const Owned<SoNode>& other) { return reaches(other.get(), &node); });
   if (others.empty()) return;
-  (new Keeper(std::move(others)))->attach(&node);
+  // The node may be the instance's of nested PROTOs: each keeps its own.
+  if (KeptBodyNodes* kept = findRecord<KeptBodyNodes>(node)) {
+    for (Owned<SoNode>& other : others) kept->nodes.push_back(std::move(other));
+    return;
+  }
+  attachRecord(node, KeptBodyNodes{std::move(others)});
 }
 
 bool connectRoute(SoNode& from, const Std_CString& fromEvent, SoNode& to, const Std_CString& toEvent) {

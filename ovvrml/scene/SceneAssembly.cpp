@@ -5,14 +5,18 @@
 // instead.
 
 #include "scene/SceneBuilder.h"
+#include "scene/internal/DefNames.h"
 
 #include "scene/internal/ParsedValues.h"
+#include "scene/internal/SceneBuild.h"
 #include "handles/internal/Owned.h"
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvNavigationPath.h"
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "scene/SceneWorldItems.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
@@ -32,8 +36,11 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
@@ -180,7 +187,18 @@ void setBackground(LoadContext& context, const V2L_Node& node, OvComponentDB& db
   if (!built) return;
   if (built->groundColor.getNum() > 0) db.setBackgroundColor(built->groundColor[0]);
   else if (built->skyColor.getNum() > 0) db.setBackgroundColor(built->skyColor[0]);
-  if (!singleColourOf(*built)) db.setBackground(built.get());
+  if (singleColourOf(*built)) return;
+  // Kept apart from the file's scene, the Background keeps where its
+  // relative urls start from beside it.
+  VrmlUrlFolders folders;
+  for (const std::string_view field : {"frontUrl", "backUrl", "rightUrl", "leftUrl", "topUrl", "bottomUrl"}) {
+    std::error_code error;
+    const std::filesystem::path file(node.valueFileName(field, V2L_Scope()).view());
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path().lexically_normal();
+    if (!error && !file.empty()) folders.fields.emplace_back(field, folder.string());
+  }
+  attachRecord(*built, std::move(folders));
+  db.setBackground(built.get());
 }
 
 void createNavigationPath(LoadContext& context, const V2L_Node& node, OvComponentDB& db) {
@@ -253,13 +271,31 @@ void addToScene(LoadContext& context, Group& scene, const V2L_Node& node) {
 
 Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
                                 const Std_List<V2L_Route*>& routes) {
+  return createScene(context, nodes, routes, {});
+}
+
+Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                                const Std_List<V2L_Route*>& routes,
+                                const std::vector<V2L_DeclarationText>& declarations) {
+  const detail::NamingDefinedNodes naming(true);
   OvComponentDB* db = context.database();
   Group scene;
+  // A world's content is one build, recorded for the writers.
+  std::optional<detail::SceneBuild::WorldScope> world;
+  if (db) world.emplace(static_cast<detail::SceneBuild&>(context.nodeBuilder()), context.file(), declarations);
+  std::vector<int> sceneChildren;  // after each top-level node
+  sceneChildren.reserve(nodes.size());
   bool firstWorldInfo = true;
   // The first Fog and the first Background are the bound ones; later ones
   // are never seen.
   std::array<bool, worldItems.size()> seen{};
   for (V2L_Node* node : nodes) {
+    // Counted on every way out of this step (`continue` included).
+    struct Count {
+      std::vector<int>& counts;
+      const Group& scene;
+      ~Count() { counts.push_back(scene.node()->getNumChildren()); }
+    } count{sceneChildren, scene};
     if (!node) continue;
     const std::string_view type = node->type().name().view();
     // World items go to the database, never into the scene; without a
@@ -277,6 +313,7 @@ Group SceneBuilder::createScene(LoadContext& context, const Std_List<V2L_Node*>&
     }
   }
   if (db) addRoutes(routes, *db);
+  if (world) world->recordOn(*scene.soNode(), sceneChildren);
   return scene;
 }
 

@@ -9,8 +9,12 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentSensor.h"
 #include "scene/ComponentMaker.h"
+#include "scene/internal/DefNames.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "scene/internal/ProtoInstance.h"
 #include "scene/internal/SceneBuild.h"
+#include "scene/internal/WorldCapture.h"
 
 #include <Inventor/SbName.h>
 #include <Inventor/VRMLnodes/SoVRMLCylinderSensor.h>
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -39,14 +44,19 @@ struct Entry {
   Creator create;
 };
 
+// What the component factory builds is a build of its own.
 SoNode* makeComponent(SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
   ComponentMaker* maker = build.context().components();
-  return maker ? maker->makeComponent(node, scope) : nullptr;
+  if (!maker) return nullptr;
+  const SceneBuild::Apart apart(build);
+  return maker->makeComponent(node, scope);
 }
 
 SoNode* makePart(SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
   ComponentMaker* maker = build.context().components();
-  return maker ? maker->makePart(node, scope) : nullptr;
+  if (!maker) return nullptr;
+  const SceneBuild::Apart apart(build);
+  return maker->makePart(node, scope);
 }
 
 template <class Handle>
@@ -56,15 +66,25 @@ constexpr Entry handle() {
           }};
 }
 
+// A type with url fields: they are resolved once the node is built.
+template <class Handle>
+constexpr Entry handleWithUrls() {
+  return {Handle::typeName, [](SceneBuild& build, const V2L_Node& node, const V2L_Scope& scope) {
+            SoNode* made = SceneBuilder::createHandleNode(Handle(), node, scope, build);
+            build.finishUrls(node, scope, *made);
+            return made;
+          }};
+}
+
 // The node types that createNode builds itself. Every other type name
 // (other standard types, PROTO instances) goes to the component factory.
 constexpr std::array dispatch{
     Entry{"OvComponent", makeComponent},
     Entry{"OvPart", makePart},
-    handle<Anchor>(),
+    handleWithUrls<Anchor>(),
     handle<Appearance>(),
-    handle<AudioClip>(),
-    handle<Background>(),
+    handleWithUrls<AudioClip>(),
+    handleWithUrls<Background>(),
     handle<Billboard>(),
     handle<Box>(),
     handle<Collision>(),
@@ -81,13 +101,13 @@ constexpr std::array dispatch{
     handle<Fog>(),
     handle<FontStyle>(),
     handle<Group>(),
-    handle<ImageTexture>(),
+    handleWithUrls<ImageTexture>(),
     handle<IndexedFaceSet>(),
     handle<IndexedLineSet>(),
-    handle<Inline>(),
+    handleWithUrls<Inline>(),
     handle<LOD>(),
     handle<Material>(),
-    handle<MovieTexture>(),
+    handleWithUrls<MovieTexture>(),
     handle<NavigationInfo>(),
     handle<Normal>(),
     handle<NormalInterpolator>(),
@@ -99,7 +119,7 @@ constexpr std::array dispatch{
     handle<PositionInterpolator>(),
     handle<ProximitySensor>(),
     handle<ScalarInterpolator>(),
-    handle<Script>(),
+    handleWithUrls<Script>(),
     handle<Shape>(),
     handle<Sound>(),
     handle<Sphere>(),
@@ -169,6 +189,48 @@ namespace detail {
 
 SceneBuild::SceneBuild(LoadContext& context) : context_(context) {}
 
+SceneBuild::WorldScope::WorldScope(SceneBuild& build, const std::string& file,
+                                   const std::vector<V2L_DeclarationText>& declarations)
+    : build_(build), outer_(build.capture_) {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(file), error).parent_path();
+  capture_ = std::make_unique<WorldCapture>(folder.lexically_normal().string(), declarations);
+  build_.capture_ = capture_.get();
+  ++build_.depth_;  // one build: what one top-level node DEFs, another uses
+}
+
+SceneBuild::WorldScope::~WorldScope() {
+  if (--build_.depth_ == 0) build_.releaseShared();
+  build_.capture_ = outer_;
+}
+
+void SceneBuild::WorldScope::recordOn(SoNode& scene, const std::vector<int>& sceneChildren) const {
+  attachRecord(scene, capture_->sceneRecord(sceneChildren));
+}
+
+struct SceneBuild::Apart::Saved {
+  int depth;
+  std::unordered_map<const V2L_Node*, std::vector<Use>> shared;
+  std::unordered_set<const V2L_Node*> building;
+  WorldCapture* capture;
+};
+
+SceneBuild::Apart::Apart(SceneBuild& build)
+    : build_(build),
+      saved_(new Saved{std::exchange(build.depth_, 0), std::move(build.shared_), std::move(build.building_),
+                       std::exchange(build.capture_, nullptr)}) {
+  build_.shared_.clear();
+  build_.building_.clear();
+}
+
+SceneBuild::Apart::~Apart() {
+  build_.releaseShared();
+  build_.depth_ = saved_->depth;
+  build_.shared_ = std::move(saved_->shared);
+  build_.building_ = std::move(saved_->building);
+  build_.capture_ = saved_->capture;
+}
+
 SceneBuild::~SceneBuild() { releaseShared(); }
 
 void SceneBuild::releaseShared() {
@@ -177,10 +239,18 @@ void SceneBuild::releaseShared() {
   shared_.clear();
 }
 
+// A node of the world's own (not of a PROTO body) is one node wherever it
+// is used, an instance's interface value included, whose nodes are built in
+// the instance's body scope.
+SceneBuild::Instances SceneBuild::sharingKey(const V2L_Node& parsed, const V2L_Scope& scope) const {
+  if (capture_ && capture_->isWorldLevel(parsed)) return {};
+  return instancesOf(scope);
+}
+
 SoNode* SceneBuild::findShared(const V2L_Node& parsed, const V2L_Scope& scope) const {
   const auto it = shared_.find(&parsed);
   if (it == shared_.end()) return nullptr;
-  const Instances instances = instancesOf(scope);
+  const Instances instances = sharingKey(parsed, scope);
   for (const Use& use : it->second) {
     if (use.instances == instances) {
       use.node->ref();
@@ -192,7 +262,7 @@ SoNode* SceneBuild::findShared(const V2L_Node& parsed, const V2L_Scope& scope) c
 
 void SceneBuild::keepShared(const V2L_Node& parsed, const V2L_Scope& scope, SoNode* node) {
   node->ref();
-  shared_[&parsed].push_back({instancesOf(scope), node});
+  shared_[&parsed].push_back({sharingKey(parsed, scope), node});
 }
 
 namespace {
@@ -231,17 +301,47 @@ SoNode* SceneBuild::buildNode(const V2L_Node& node, const V2L_Scope& scope) {
     }
     return nullptr;
   }
-  // Only a DEF'd node can be used again.
-  if (node.name().empty()) return build(node, scope);
+  // Only a DEF'd node can be used again, and a node of the world's own
+  // that an instance's interface field holds, reached in the instance's
+  // body: every IS naming that field uses the one node, as VRML means it.
+  const bool usedAgain = !node.name().empty() || (scope.instance() && capture_ && capture_->isWorldLevel(node));
+  if (!usedAgain) {
+    SoNode* built = build(node, scope);
+    if (built && capture_) capture_->noteBuilt(node, scope, *built);
+    return built;
+  }
   if (SoNode* shared = findShared(node, scope)) return shared;
   if (!building_.insert(&node).second) return nullptr;
   SoNode* built = build(node, scope);
   building_.erase(&node);
   if (built) {
+    // An instance's node is named by the instance, not by its body's DEF.
+    if (node.type().isProto()) built->setName(SbName::empty());
     nameBuilt(*built, node.name().view());
+    // In a world's scene a DEF name that Coin does not take as it is goes
+    // on as coinName() makes it, so that the exporters still find the node.
+    if (NamingDefinedNodes::on() && built->getName().getLength() == 0 && !node.name().view().empty())
+      built->setName(SbName(coinName(node.name().view()).c_str()));
     keepShared(node, scope, built);
+    if (capture_) capture_->noteBuilt(node, scope, *built);
   }
   return built;
+}
+
+namespace {
+thread_local bool namingDefinedNodes = false;
+}
+
+NamingDefinedNodes::NamingDefinedNodes(bool on) : saved_(namingDefinedNodes) { namingDefinedNodes = on; }
+NamingDefinedNodes::~NamingDefinedNodes() { namingDefinedNodes = saved_; }
+bool NamingDefinedNodes::on() { return namingDefinedNodes; }
+
+std::string coinName(std::string_view defName) {
+  std::string name;
+  name.reserve(defName.size() + 1);
+  for (char c : defName) name += SbName::isBaseNameChar(c) ? c : '_';
+  if (!name.empty() && !SbName::isBaseNameStartChar(name.front())) name.insert(name.begin(), '_');
+  return name;
 }
 
 SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
@@ -249,6 +349,7 @@ SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
   const auto* it = std::lower_bound(byName.begin(), byName.end(), name,
                                     [](const Entry& e, std::string_view n) { return e.name < n; });
   if (it != byName.end() && it->name == name) return it->create(*this, node, scope);
+  if (unresolvedExternProto(context_, node)) return nullptr;
   if (isOrdinaryProto(node.type())) return buildInstance(node, scope);
   return makeComponent(*this, node, scope);
 }
@@ -260,6 +361,11 @@ SoNode* SceneBuild::build(const V2L_Node& node, const V2L_Scope& scope) {
 SoNode* SceneBuild::buildInstance(const V2L_Node& instance, const V2L_Scope& scope) {
   const V2L_NodeType& type = instance.type();
   const V2L_Scope body(instance, scope);
+  // The world's own instances are recorded, as instances (see SceneRecord.h).
+  WorldCapture* capture = capture_;
+  const bool recorded = capture && capture->isWorldLevel(instance);
+  if (capture) capture->markBody(type);
+  if (recorded) capture->beginInstance(instance);
   std::vector<Owned<SoNode>> built;
   for (const V2L_Node* node : type.nodes())
     if (node) built.emplace_back(buildNode(*node, body));
@@ -269,6 +375,7 @@ SoNode* SceneBuild::buildInstance(const V2L_Node& instance, const V2L_Scope& sco
     const Owned<SoNode> to{findShared(*route->toNode, body)};
     if (from && to) connectRoute(*from, *route->fromEvent, *to, *route->toEvent);
   }
+  if (recorded) capture->finishInstance(instance, scope, built.empty() ? nullptr : built.front().get(), *this);
   if (built.empty() || !built.front()) return nullptr;
   SoNode* node = built.front().release();
   std::vector<Owned<SoNode>> others;
@@ -283,14 +390,17 @@ SoNode* SceneBuild::buildInstance(const V2L_Node& instance, const V2L_Scope& sco
 //   nodes become components in the database (not children of this
 //   Transform), its other body nodes are built and added; an instance of an
 //   ordinary PROTO is built like any other child (its first body node);
-// - drag, touch and visibility sensors are not added: the last of them
-//   becomes the sensor of the last component among these children;
+// - drag, touch and visibility sensors: the last of them becomes the
+//   sensor of the last component among these children, and none is added;
+//   among children without a component they are added where they stood;
 // - every other child is built and added; one that is not built is left
 //   out.
 void SceneBuild::addChildren(SoGroup& group, const Std_List<V2L_Node*>& children, const V2L_Scope& scope) {
   OvComponent* component = nullptr;  // held by the database
   OvComponentSensor sensor;
   bool sensorSeen = false;
+  VrmlComponentPlaces places;  // the world's: where its components stood
+  std::vector<std::pair<int, Owned<SoNode>>> sensors;  // with the child they stood before
 
   auto addBuilt = [&](const V2L_Node& node, const V2L_Scope& in) {
     if (const Owned<SoNode> built{buildNode(node, in)}) group.addChild(built.get());
@@ -302,27 +412,42 @@ void SceneBuild::addChildren(SoGroup& group, const Std_List<V2L_Node*>& children
     if (type.hasNodes() && !isOrdinaryProto(type)) {
       const Std_CString name = child->name();
       const V2L_Scope body(*child, scope);
+      // The other nodes of a component's PROTO body are its PROTO's.
+      if (capture_) capture_->markBody(type);
       for (const V2L_Node* bodyNode : type.nodes()) {
         if (!bodyNode) continue;
         if (bodyNode->type().name() == "OvComponent") {
           ComponentMaker* maker = context_.components();
-          component = maker ? maker->insertComponent(*bodyNode, name, type, body) : nullptr;
+          const bool world = capture_ != nullptr;
+          {
+            const Apart apart(*this);
+            component = maker ? maker->insertComponent(*bodyNode, name, type, body) : nullptr;
+          }
+          if (component && world) places.components.push_back({OvRef<OvComponent>(component), group.getNumChildren()});
         } else {
           addBuilt(*bodyNode, body);
         }
       }
     } else if (const SensorType* kind = componentSensorType(type.name().view())) {
       sensorSeen = true;
-      const Owned<SoNode> built{buildNode(*child, scope)};
+      Owned<SoNode> built{buildNode(*child, scope)};
       if (built && built->isOfType(kind->classType())) {
         kind->copy(sensor, *built);
         sensor.setName(RWCString(child->name().view()));
       }
+      if (built) sensors.push_back({group.getNumChildren(), std::move(built)});
     } else {
       addBuilt(*child, scope);
     }
   }
   if (component && sensorSeen) component->setComponentSensor(sensor);
+  // Without a component to sense for, the sensors sense for the group, as
+  // VRML97 means them: they stay where they stood.
+  if (!component) {
+    int inserted = 0;
+    for (auto& [index, node] : sensors) group.insertChild(node.get(), index + inserted++);
+  }
+  if (!places.components.empty()) attachRecord(group, std::move(places));
 }
 
 }  // namespace detail

@@ -16,9 +16,12 @@
 #include "handles/Group.h"
 #include "scene/LoadContext.h"
 #include "v2l/Std_List.h"
+#include "v2l/V2L_DeclarationText.h"
 #include "v2l/V2L_Scope.h"
 
 #include <Inventor/nodes/SoNode.h>
+
+#include <vector>
 
 class OvComponentDB;
 class SoGroup;
@@ -53,8 +56,20 @@ public:
   // other node, later WorldInfo nodes included, is built with createNode
   // and added to the group. The routes follow, in file order. Without a
   // database the world items are left out.
+  //
+  // With a database, the file's own content is recorded for the writers
+  // (scene/SceneRecord.h): its DEF'd nodes carry their names as Coin names
+  // (coinName), a node DEF'd in one top-level node and used in another is
+  // one node, ordinary PROTO instances and the components among
+  // Transforms' children are recorded, and the returned group carries the
+  // file's folder (from the context's file) and `declarations`, the
+  // file's own PROTO and EXTERNPROTO declarations as
+  // V2L_Loader::keepDeclarationTexts keeps them.
   static Group createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
                            const Std_List<V2L_Route*>& routes);
+  static Group createScene(LoadContext& context, const Std_List<V2L_Node*>& nodes,
+                           const Std_List<V2L_Route*>& routes,
+                           const std::vector<V2L_DeclarationText>& declarations);
   static Group createScene(const Std_List<V2L_Node*>& nodes, const Std_List<V2L_Route*>& routes,
                            OvComponentDB* db);
   // The same without a database: the lights, as classic Inventor lights, go

@@ -2,6 +2,7 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/misc/SoTempPath.h>
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLLight.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
@@ -15,34 +16,47 @@
 namespace ovvrml {
 
 namespace {
+// SoFullPath shows every node of a path; SoTempPath is the kind of it that
+// can be made. A copy of the path into one tells what the path hides.
+template <class Answer>
+auto whole(const SoPath& path, Answer&& answer) {
+  SoTempPath copy(8);
+  if (SoNode* head = path.getHead()) {
+    copy.setHead(head);
+    copy.append(&path);
+  }
+  return answer(static_cast<const SoFullPath&>(copy));
+}
+}  // namespace
 
-// Every path to a node of the type, in traversal order. searchingAll also
-// looks into the children a Switch does not show.
-template <class Visit>
-void forEachPath(SoNode& root, SoType type, bool searchingAll, Visit visit) {
+int wholeLength(const SoPath& path) {
+  return whole(path, [](const SoFullPath& p) { return p.getLength(); });
+}
+
+SoNode* wholeTail(const SoPath& path) {
+  return whole(path, [](const SoFullPath& p) { return p.getLength() > 0 ? p.getTail() : nullptr; });
+}
+
+void forEachPathTo(SoNode& root, SoType type, Reach reach,
+                   const std::function<void(SoPath& path, const SbMatrix& toWorld)>& visit) {
   SoSearchAction search;
   search.setType(type);
   search.setInterest(SoSearchAction::ALL);
-  search.setSearchingAll(searchingAll ? TRUE : FALSE);
+  search.setSearchingAll(reach == Reach::all ? TRUE : FALSE);
   search.apply(&root);
   const SoPathList& paths = search.getPaths();
-  for (int i = 0; i < paths.getLength(); ++i) visit(*paths[i]);
+  for (int i = 0; i < paths.getLength(); ++i) {
+    SoGetMatrixAction matrix{SbViewportRegion()};
+    matrix.apply(paths[i]);
+    visit(*paths[i], matrix.getMatrix());
+  }
 }
-
-SbMatrix toWorld(SoPath& path) {
-  SoGetMatrixAction action{SbViewportRegion()};
-  action.apply(&path);
-  return action.getMatrix();
-}
-
-}  // namespace
 
 std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
   std::vector<SceneViewpoint> found;
   // A viewpoint can be bound wherever it is, shown or not.
-  forEachPath(root, SoVRMLViewpoint::getClassTypeId(), true, [&](SoPath& path) {
-    const auto& node = static_cast<const SoVRMLViewpoint&>(*path.getTail());
-    const SbMatrix space = toWorld(path);
+  forEachPathTo(root, SoVRMLViewpoint::getClassTypeId(), Reach::all, [&](SoPath& path, const SbMatrix& space) {
+    const auto& node = static_cast<const SoVRMLViewpoint&>(*wholeTail(path));
     SbVec3f translation, scale;
     SbRotation rotation, scaleOrientation;
     space.getTransform(translation, rotation, scale, scaleOrientation);
@@ -60,10 +74,11 @@ std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
 std::vector<SceneLight> lightsInScene(SoNode& root) {
   std::vector<SceneLight> found;
   // Only the lights that are drawn: not those of a Switch's hidden choices.
-  forEachPath(root, SoVRMLLight::getClassTypeId(), false, [&](SoPath& path) {
-    auto* light = static_cast<SoVRMLLight*>(path.getTail());
-    SoNode* parent = path.getLength() > 1 ? path.getNodeFromTail(1) : nullptr;
-    found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), toWorld(path), OvRef<SoNode>(parent)});
+  forEachPathTo(root, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
+    auto* light = static_cast<SoVRMLLight*>(wholeTail(path));
+    const int length = wholeLength(path);
+    SoNode* parent = length > 1 ? path.getNode(length - 2) : nullptr;
+    found.push_back({light->getName().getString(), OvRef<SoVRMLLight>(light), space, OvRef<SoNode>(parent)});
   });
   return found;
 }
@@ -73,8 +88,8 @@ SoVRMLNavigationInfo* firstNavigationInfo(SoNode& root) {
   search.setType(SoVRMLNavigationInfo::getClassTypeId());
   search.setInterest(SoSearchAction::FIRST);
   search.apply(&root);
-  SoPath* path = search.getPath();
-  return path ? static_cast<SoVRMLNavigationInfo*>(path->getTail()) : nullptr;
+  const SoPath* path = search.getPath();
+  return path ? static_cast<SoVRMLNavigationInfo*>(wholeTail(*path)) : nullptr;
 }
 
 std::optional<SbColor> singleColourOf(const SoVRMLBackground& background) {

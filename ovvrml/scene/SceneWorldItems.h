@@ -14,13 +14,15 @@
 
 #include <Inventor/SbColor.h>
 #include <Inventor/SbMatrix.h>
+#include <Inventor/SoType.h>
 
+#include <functional>
 #include <optional>
-
 #include <string>
 #include <vector>
 
 class SoNode;
+class SoPath;
 class SoVRMLBackground;
 class SoVRMLLight;
 class SoVRMLNavigationInfo;
@@ -42,6 +44,22 @@ struct SceneLight {
   // root, where it shines on everything).
   OvRef<SoNode> scope;
 };
+
+// Which nodes a search finds: those a drawing traversal reaches, or all of
+// them (a Switch's hidden choices too).
+enum class Reach { drawn, all };
+
+// A path's length and last node, counting the children that a node keeps
+// to itself (an Inline's loaded content): SoPath's getLength and getTail
+// stop short of them. getNode(i) takes indices up to the whole length.
+int wholeLength(const SoPath& path);
+SoNode* wholeTail(const SoPath& path);
+
+// Visits each path from root to a node of the type (or a type derived from
+// it), in traversal order, with the space of the path's whole tail in the
+// world.
+void forEachPathTo(SoNode& root, SoType type, Reach reach,
+                   const std::function<void(SoPath& path, const SbMatrix& toWorld)>& visit);
 
 // In traversal order (the file's order), every instance of a shared node.
 std::vector<SceneViewpoint> viewpointsInScene(SoNode& root);

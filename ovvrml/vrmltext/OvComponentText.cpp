@@ -262,16 +262,58 @@ std::string sensorText(const OvComponent& c, OvVrmlStreamState& state, int depth
   return b.text();
 }
 
+// A component a world file writes at top level or among its Transform's
+// children: not a subcomponent (its parent makes it again), not written
+// already, and for the prototype forms declared (else the instance would
+// make the file unreadable).
+bool isWrittenHere(const OvComponent& c, OvVrmlStreamState& state, bool needsDeclaration) {
+  if (const OvComponentDB* db = c.getDatabase(); db && state.isSubcomponent(*db, c)) return false;
+  if (state.writtenComponents.contains(&c)) return false;
+  return !needsDeclaration || state.isDeclared(protoName(c));
+}
+
 // A component is made a component by being a Transform's child; its
 // sensor stands beside it.
+std::string instanceItems(const OvComponent& c, Form form, OvVrmlStreamState& state, int depth) {
+  state.writtenComponents.insert(&c);
+  return sensorText(c, state, depth) + writeInstance(c, form, state, depth);
+}
+
+// msvrml: the component as a Transform around its sensor, an Inline of its
+// geometry and its subcomponents, each the same way.
+std::string msVrmlItem(const OvComponent& c, OvVrmlStreamState& state) {
+  state.writtenComponents.insert(&c);
+  const OvPlacement p = placementOf(c);
+  const std::string id = ovvrmltext::identifier(c.getInstanceName().view());
+  state.define(id, OvVrmlStreamState::Defined::component);
+  OvVrmlTextBuilder b;
+  b.open(id.empty() ? "Transform" : "DEF " + id + " Transform");
+  b.line("translation", ovvrmltext::vec3f(p.translation));
+  b.line("rotation", ovvrmltext::rotation(p.rotation));
+  b.line("scale", ovvrmltext::vec3f(p.scaleFactor));
+  b.line("scaleOrientation", ovvrmltext::rotation(p.scaleOrientation));
+  b.line("center", ovvrmltext::vec3f(p.center));
+  b.line("children [");
+  b.deeper();
+  std::string sensor = sensorText(c, state, 0);
+  if (!sensor.empty()) b.lines(sensor.substr(0, sensor.size() - 1));
+  if (const std::string url = geometryUrl(c); !url.empty()) b.line("Inline { url " + quoted("../" + url) + " }");
+  for (int i = 0; i < c.getNumItems(); ++i) {
+    const OvPart* item = c.getItem(i);
+    if (item && item->isOfType(OvComponent::getClassTypeId()))
+      b.lines(msVrmlItem(static_cast<const OvComponent&>(*item), state));
+  }
+  b.shallower();
+  b.line("]");
+  b.close();
+  return b.withoutLastNewline();
+}
+
 void writeInstanceRef(ovofstream& out, const OvComponent& c, Form form) {
   OvVrmlStreamState& state = ovVrmlStreamState(out);
-  if (const OvComponentDB* db = c.getDatabase(); db && state.isSubcomponent(*db, c)) return;
-  // Without its declaration the instance would make the file unreadable.
-  if (!state.isDeclared(protoName(c))) return;
+  if (!isWrittenHere(c, state, true)) return;
   std::string text = "Transform {\n  children [\n";
-  text += sensorText(c, state, 2);
-  text += writeInstance(c, form, state, 2);
+  text += instanceItems(c, form, state, 2);
   text += "  ]\n}";
   put(out, text);
 }
@@ -378,26 +420,16 @@ void writeVrmlRef(ovofstream& out, const OvComponent& c) { writeInstanceRef(out,
 
 void writeMsVrmlRef(ovofstream& out, const OvComponent& c) {
   OvVrmlStreamState& state = ovVrmlStreamState(out);
-  if (const OvComponentDB* db = c.getDatabase(); db && state.isSubcomponent(*db, c)) return;
-  const OvPlacement p = placementOf(c);
-  const std::string id = ovvrmltext::identifier(c.getInstanceName().view());
-  state.define(id, OvVrmlStreamState::Defined::component);
-  OvVrmlTextBuilder b;
-  b.open(id.empty() ? "Transform" : "DEF " + id + " Transform");
-  b.line("translation", ovvrmltext::vec3f(p.translation));
-  b.line("rotation", ovvrmltext::rotation(p.rotation));
-  b.line("scale", ovvrmltext::vec3f(p.scaleFactor));
-  b.line("scaleOrientation", ovvrmltext::rotation(p.scaleOrientation));
-  b.line("center", ovvrmltext::vec3f(p.center));
-  b.line("children [");
-  b.deeper();
-  std::string sensor = sensorText(c, state, 0);
-  if (!sensor.empty()) b.lines(sensor.substr(0, sensor.size() - 1));
-  if (const std::string url = geometryUrl(c); !url.empty()) b.line("Inline { url " + quoted("../" + url) + " }");
-  b.shallower();
-  b.line("]");
-  b.close();
-  put(out, b.withoutLastNewline());
+  if (!isWrittenHere(c, state, false)) return;
+  put(out, msVrmlItem(c, state));
+}
+
+std::string componentChildText(OvVrmlStreamState& state, const OvComponent& c, int mode) {
+  if (mode == ovofstream::msvrmlref) return isWrittenHere(c, state, false) ? msVrmlItem(c, state) : std::string();
+  if (!isWrittenHere(c, state, true)) return {};
+  std::string items = instanceItems(c, mode == ovofstream::ref ? Form::toolset : Form::plain, state, 0);
+  if (!items.empty() && items.back() == '\n') items.pop_back();
+  return items;
 }
 
 }  // namespace ovvrmlcomponent

@@ -6,7 +6,10 @@
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/ovofstream.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 #include "vrmltext/OvVrmlNodeText.h"
+#include "vrmltext/OvVrmlStreamState.h"
 #include "vrmltext/OvVrmlTextBuilder.h"
 
 #include <Inventor/actions/SoToVRML2Action.h>
@@ -141,9 +144,9 @@ std::vector<std::string> topLevel(OvVrmlNodeWriter& writer, const SoNode& root) 
 
 }  // namespace
 
-void writeGeometry(ovofstream& out, const OvComponent& component) {
+OvRef<SoNode> vrmlGeometry(const OvComponent& component) {
   SoGroup* geometry = component.getGeometry();
-  if (!geometry) return;
+  if (!geometry) return {};
   OvRef<SoNode> root(geometry);
   std::unordered_set<const SoNode*> seen;
   if (!isVrmlGraph(*geometry, seen)) {
@@ -151,9 +154,17 @@ void writeGeometry(ovofstream& out, const OvComponent& component) {
     SoToVRML2Action convert;
     convert.apply(input.get());
     root.reset(convert.getVRML2SceneGraph());
-    if (!root) return;
   }
+  return root;
+}
+
+void writeGeometry(ovofstream& out, const OvComponent& component) {
+  const OvRef<SoNode> root = vrmlGeometry(component);
+  if (!root) return;
   OvVrmlNodeWriter writer(true);
+  // A VRML geometry's urls start from its file's folder.
+  if (const VrmlSceneRecord* read = findRecord<VrmlSceneRecord>(*root))
+    writer.setUrlBase(OvUrlBase(read->folder, ovVrmlStreamState(out).folder));
   writer.count(*root);
   std::string text;
   for (const std::string& part : topLevel(writer, *root)) {

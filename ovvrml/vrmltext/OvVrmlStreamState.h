@@ -39,6 +39,18 @@ struct OvVrmlStreamState {
   // (relative to it) whose prototype the component's declaration names.
   std::string componentFile;
 
+  // A world's ordinary content (see scene/SceneRecord.h): the PROTO
+  // declarations written in this file (an instance of another PROTO is
+  // written as its nodes), the DEF name each Coin name was written under
+  // (the last node of that name), and the components already written among
+  // the nodes of their Transform.
+  std::set<const void*> writtenDeclarations;
+  std::map<std::string, std::string, std::less<>> sceneNames;
+  std::unordered_set<const OvComponent*> writtenComponents;
+  // The plain forms' timer ("DEF mainTimer TimeSensor") is written: a
+  // loaded world's own mainTimer (a plain world read back) is that one.
+  bool timerWritten = false;
+
   // Marks name declared; true when it was not declared before.
   bool declare(std::string_view name) { return declared.emplace(name).second; }
   bool isDeclared(std::string_view name) const { return declared.find(name) != declared.end(); }

@@ -1,31 +1,42 @@
 #include "vrmltext/OvVrmlWriters.h"
 
-#include "ovcp/ovofstream.h"
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvNavigationPathText.h"
 
 namespace ovvrml {
 
-void ovRegisterVrmlWriters() {
+namespace {
+ovofstream::WriterTable makeVrmlWriters() {
   using namespace ovvrmlcomponent;
-  ovofstream::setComponentWriter(ovofstream::proto, writeProto);
-  ovofstream::setComponentWriter(ovofstream::exproto, writeExternProto);
-  ovofstream::setComponentWriter(ovofstream::vrmlproto, writeVrmlProto);
-  ovofstream::setComponentWriter(ovofstream::vrmlexproto, writeVrmlExternProto);
-  ovofstream::setComponentWriter(ovofstream::ref, writeRef);
-  ovofstream::setComponentWriter(ovofstream::vrmlref, writeVrmlRef);
-  ovofstream::setComponentWriter(ovofstream::msvrmlref, writeMsVrmlRef);
-  ovofstream::setComponentWriter(ovofstream::geometry, writeGeometry);
-  ovofstream::setBehaviorWriter(ovofstream::exproto, writeBehaviorProto);
-  ovofstream::setBehaviorWriter(ovofstream::vrmlexproto, writeVrmlBehaviorProto);
-  ovofstream::setNavigationPathWriter(ovofstream::ref, ovvrmlpath::writeRef);
-  ovofstream::setNavigationPathWriter(ovofstream::vrmlref, ovvrmlpath::writeRef);
-  ovofstream::setNavigationPathWriter(ovofstream::msvrmlref, ovvrmlpath::writeMsVrmlRef);
+  ovofstream::WriterTable table;
+  table.component[ovofstream::proto] = writeProto;
+  table.component[ovofstream::exproto] = writeExternProto;
+  table.component[ovofstream::vrmlproto] = writeVrmlProto;
+  table.component[ovofstream::vrmlexproto] = writeVrmlExternProto;
+  table.component[ovofstream::ref] = writeRef;
+  table.component[ovofstream::vrmlref] = writeVrmlRef;
+  table.component[ovofstream::msvrmlref] = writeMsVrmlRef;
+  table.component[ovofstream::geometry] = writeGeometry;
+  table.behavior[ovofstream::exproto] = writeBehaviorProto;
+  table.behavior[ovofstream::vrmlexproto] = writeVrmlBehaviorProto;
+  table.path[ovofstream::ref] = ovvrmlpath::writeRef;
+  table.path[ovofstream::vrmlref] = ovvrmlpath::writeRef;
+  table.path[ovofstream::msvrmlref] = ovvrmlpath::writeMsVrmlRef;
+  return table;
+}
+}  // namespace
+
+const ovofstream::WriterTable& ovVrmlWriters() {
+  static const ovofstream::WriterTable table = makeVrmlWriters();
+  return table;
 }
 
-namespace {
-// The library's writers are there as soon as the library is loaded.
-[[maybe_unused]] const bool registered = (ovRegisterVrmlWriters(), true);
-}  // namespace
+OvVrmlWritersOn::OvVrmlWritersOn(ovofstream& stream) : stream_(stream), attached_(!stream.hasOwnWriters()) {
+  if (attached_) stream_.setWriters(ovVrmlWriters());
+}
+
+OvVrmlWritersOn::~OvVrmlWritersOn() {
+  if (attached_) stream_.clearWriters();
+}
 
 }  // namespace ovvrml

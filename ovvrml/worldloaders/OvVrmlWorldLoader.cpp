@@ -1,6 +1,7 @@
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include "componentloaders/OvVrmlFileText.h"
+#include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
 #include "handles/Group.h"
@@ -10,8 +11,12 @@
 #include "ovcp/OvVrmlLight.h"
 #include "ovcp/ovofstream.h"
 #include "scene/SceneBuilder.h"
+#include "scene/SceneRecord.h"
 #include "v2l/V2L_Loader.h"
+#include "vrmltext/OvComponentText.h"
+#include "vrmltext/OvSceneText.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlWriters.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLFog.h>
@@ -21,7 +26,6 @@
 #include <Inventor/nodes/SoLight.h>
 
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -71,16 +75,65 @@ bool routable(const OvVrmlStreamState& state, std::string_view node, std::string
   return it != state.defined.end() && hasEvent(it->second, event);
 }
 
+// The DEF name a route's node has in the written file: a world item's or
+// a component's name, else the name its scene node was written under
+// (scene nodes keep DEF names as Coin names: coinName); "" when the file
+// holds no such node.
+std::string writtenName(const OvVrmlStreamState& state, std::string_view name) {
+  std::string id = ovvrmltext::identifier(name);
+  if (state.defined.contains(id)) return id;
+  if (const auto it = state.sceneNames.find(coinName(name)); it != state.sceneNames.end()) return it->second;
+  return id;
+}
+
 // A navigation-path file name that stays in its folder.
 bool staysInFolder(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
          name.find("..") == std::string_view::npos;
 }
 
-// The folder of fileName, for the files written beside it.
-std::string folderOf(const RWCString& fileName) { return fs::path(fileName.str()).parent_path().string(); }
+// While it lives, a component whose "pathToFollow" names a navigation path
+// names it as the path's file is named in the plain forms (world name,
+// "_", path name); the database is left as it was. An empty world name
+// (the toolset's form) changes nothing.
+class PathNamedAsItsFile {
+public:
+  PathNamedAsItsFile(const OvComponent& component, const std::string& worldName) {
+    if (worldName.empty()) return;
+    OvAttribute* attribute = component.getAttribute("pathToFollow");
+    if (!attribute || !attribute->isOfType(OvMFStringAttribute::getClassTypeId())) return;
+    follow_ = &static_cast<OvMFStringAttribute*>(attribute)->getActualValue();
+    if (follow_->getNum() == 0) {
+      follow_ = nullptr;
+      return;
+    }
+    saved_ = (*follow_)[0];
+    follow_->set1Value(0, SbString((worldName + "_").c_str()) + saved_);
+  }
+  ~PathNamedAsItsFile() {
+    if (follow_) follow_->set1Value(0, saved_);
+  }
+  PathNamedAsItsFile(const PathNamedAsItsFile&) = delete;
+  PathNamedAsItsFile& operator=(const PathNamedAsItsFile&) = delete;
+
+private:
+  SoMFString* follow_ = nullptr;
+  SbString saved_;
+};
+
+// The folder of a file, for the files written beside it.
+std::string folderOf(std::string_view fileName) { return fs::path(fileName).parent_path().string(); }
 
 }  // namespace
+
+// Names the file being written, for reports, while it lives.
+struct OvVrmlWorldLoader::Writing {
+  Writing(std::string& slot, std::string file) : slot_(slot) { slot_ = std::move(file); }
+  ~Writing() { slot_.clear(); }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+  std::string& slot_;
+};
 
 OvVrmlWorldLoader::OvVrmlWorldLoader(OvComponentDB* database, RWCString ext) : OvWorldLoader(database, std::move(ext)) {}
 
@@ -90,40 +143,50 @@ int OvVrmlWorldLoader::isWorldFile(const RWCString& fileName) const {
   return ovAskParser(fileName, [](V2L_Loader& loader, V2L_Input& input) { return loader.isWorldFile(input); });
 }
 
-void OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
-  ovofstream out(fileName);
-  ovVrmlStreamState(out).folder = folderOf(fileName);
+int OvVrmlWorldLoader::saveWorld(const RWCString& fileName) {
+  OvFileSet files;
+  saveWorld(files.stage(fileName.view(), "the world file"));
+  return ovCommitSave(files, diagnostics());
+}
+
+int OvVrmlWorldLoader::saveWorld(const int& fd) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(), [&](ovofstream& out) { saveWorld(out); });
+}
+
+int OvVrmlWorldLoader::saveWorld(ovofstream& out) {
+  const OvVrmlWritersOn writers(out);
+  OvCompanionFiles companions(out);
+  const Writing writing(writing_, out.target());
+  ovVrmlStreamState(out).folder = folderOf(out.target());
   writeHeader(out);
   writeComponents(out);
   writeWorld(out);
   writeRoutes(out);
+  return companions.finish(diagnostics());
 }
 
-void OvVrmlWorldLoader::saveWorld(const int& fd) {
-  ovofstream out(fd);
-  writeHeader(out);
-  writeComponents(out);
-  writeWorld(out);
-  writeRoutes(out);
+int OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
+  OvFileSet files;
+  saveWorldAsVrml(files.stage(fileName.view(), "the world file"), flavor);
+  return ovCommitSave(files, diagnostics());
 }
 
-void OvVrmlWorldLoader::saveWorldAsVrml(const RWCString& fileName, vrmlFlavor_t flavor) {
-  ovofstream out(fileName);
-  ovVrmlStreamState(out).folder = folderOf(fileName);
+int OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
+  return ovSaveToDescriptor(fd, ovDescriptorName(fd), diagnostics(),
+                            [&](ovofstream& out) { saveWorldAsVrml(out, flavor); });
+}
+
+int OvVrmlWorldLoader::saveWorldAsVrml(ovofstream& out, vrmlFlavor_t flavor) {
+  const OvVrmlWritersOn writers(out);
+  OvCompanionFiles companions(out);
+  const Writing writing(writing_, out.target());
+  ovVrmlStreamState(out).folder = folderOf(out.target());
   writeHeader(out);
   writeVrmlComponents(out);
   writeVrmlTimer(out);
   writeVrmlWorld(out, flavor);
   writeRoutes(out);
-}
-
-void OvVrmlWorldLoader::saveWorldAsVrml(const int& fd, vrmlFlavor_t flavor) {
-  ovofstream out(fd);
-  writeHeader(out);
-  writeVrmlComponents(out);
-  writeVrmlTimer(out);
-  writeVrmlWorld(out, flavor);
-  writeRoutes(out);
+  return companions.finish(diagnostics());
 }
 
 ovofstream& OvVrmlWorldLoader::writeHeader(ovofstream& out) {
@@ -155,7 +218,9 @@ ovofstream& OvVrmlWorldLoader::writeVrmlComponents(ovofstream& out) {
 }
 
 ovofstream& OvVrmlWorldLoader::writeVrmlTimer(ovofstream& out) {
-  ovVrmlStreamState(out).define("mainTimer", OvVrmlStreamState::Defined::node);
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  state.define("mainTimer", OvVrmlStreamState::Defined::node);
+  state.timerWritten = true;
   out << "DEF mainTimer TimeSensor { " << ovcp::endl;
   out << "  cycleInterval         1" << ovcp::endl;
   out << "  loop                  TRUE" << ovcp::endl;
@@ -208,14 +273,34 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
 }
 }  // namespace
 
+// The world's ordinary content, the components that stood among it in
+// their places; what the text cannot hold is reported.
+void OvVrmlWorldLoader::writeScene(ovofstream& out, int mode) {
+  OvVrmlStreamState& state = ovVrmlStreamState(out);
+  const std::string worldName = db->getWorldName().str();
+  OvSceneText scene = ovSceneText(*db->getComponentSceneRoot(), state, [&](const OvComponent& c) {
+    const PathNamedAsItsFile follow(c, mode == ovofstream::ref ? std::string() : worldName);
+    return ovvrmlcomponent::componentChildText(state, c, mode);
+  });
+  out << scene.text;
+  for (const std::string& what : scene.leftOut) reportLeftOut(what);
+}
+
+void OvVrmlWorldLoader::reportLeftOut(const std::string& what) {
+  diagnostics().report({Severity::warning, "write.left-out", writing_, 0, 0,
+                        "not written as the world holds it: " + what, std::nullopt, Channel::error});
+}
+
 ovofstream& OvVrmlWorldLoader::writeWorld(ovofstream& out) {
   writeWorldItems(out, *db);
   OvNavigationPathIterator paths(db);
   while (const OvNavigationPath* path = paths++) out << ovcp::ref << *path << ovcp::endl;
+  writeScene(out, ovofstream::ref);
   OvComponentIterator components(db, 0, "");
   while (OvComponent* component = components++) {
     const char* type = component->getComponentName();
     if (!type || !*type || component->getInstanceName().isNull()) continue;
+    if (ovVrmlStreamState(out).writtenComponents.contains(component)) continue;
     out << ovcp::ref << *component << ovcp::endl;
   }
   return out;
@@ -227,14 +312,11 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
   const std::string worldName = db->getWorldName().str();
 
   // One file per navigation path, beside the world file (in the current
-  // folder when the world goes to a descriptor).
+  // folder when the world goes to a descriptor), put in place with it.
   const fs::path folder = ovVrmlStreamState(out).folder;
-  std::error_code error;
-  const bool usable = folder.empty() ? !fs::current_path(error).empty() && !error : fs::is_directory(folder, error);
+  OvFileSet* files = out.fileSet();
   OvNavigationPathIterator paths(db);
-  while (usable) {
-    const OvNavigationPath* path = paths++;
-    if (!path) break;
+  while (const OvNavigationPath* path = files ? paths++ : nullptr) {
     const std::string name = worldName + "_" + path->getName().str() + ".wrl";
     if (!staysInFolder(name)) {
       const std::string message =
@@ -243,61 +325,77 @@ ovofstream& OvVrmlWorldLoader::writeVrmlWorld(ovofstream& out, vrmlFlavor_t flav
                             "    ====> " + message + "\n", Channel::error});
       continue;
     }
-    ovofstream file(RWCString((folder / name).string()));
+    ovofstream& file = files->stage((folder.empty() ? fs::path(name) : folder / name).string(),
+                                    "the navigation-path file of " + path->getName().str());
+    file.setWriters(out.writers());
     file << "#VRML V2.0 utf8 #Orvane Navigation Path" << ovcp::endl << ovcp::endl;
     writeWorldInfo(file, path->getName().view(), "version 1.0");
     file << reference << *path << ovcp::endl;
-    file.close();
   }
 
+  writeScene(out, flavor == msvrml ? ovofstream::msvrmlref : ovofstream::vrmlref);
   OvComponentIterator components(db, 0, "");
   while (OvComponent* component = components++) {
     const char* type = component->getComponentName();
     if (!type || !*type) continue;
-    // The component names its path as the path's file is named.
-    OvAttribute* attribute = component->getAttribute("pathToFollow");
-    SoMFString* follow = attribute && attribute->isOfType(OvMFStringAttribute::getClassTypeId())
-                             ? &static_cast<OvMFStringAttribute*>(attribute)->getActualValue()
-                             : nullptr;
-    if (follow && follow->getNum() == 0) follow = nullptr;
-    const SbString saved = follow ? (*follow)[0] : SbString();
-    if (follow) follow->set1Value(0, SbString((worldName + "_").c_str()) + saved);
+    // One written already, among its Transform's children, stays there.
+    if (ovVrmlStreamState(out).writtenComponents.contains(component)) continue;
+    const PathNamedAsItsFile follow(*component, worldName);
     out << reference << *component << ovcp::endl;
-    if (follow) follow->set1Value(0, saved);
   }
   return out;
 }
 
 ovofstream& OvVrmlWorldLoader::writeRoutes(ovofstream& out) {
   const OvVrmlStreamState& state = ovVrmlStreamState(out);
+  int commented = 0;
   for (int i = 0; i < db->getNumRoutes(); ++i) {
     const OvRoute* route = db->getRouteAt(i);
     // A ROUTE to a node the file does not hold would make the whole file
     // unreadable: it is kept as a comment.
-    const bool valid = routable(state, ovvrmltext::identifier(route->getFromNode().view()), route->getFromEvent().view()) &&
-                       routable(state, ovvrmltext::identifier(route->getToNode().view()), route->getToEvent().view());
-    if (!valid) out << "# ";
-    static_cast<std::ostream&>(out) << *route << "\n";
+    const std::string from = writtenName(state, route->getFromNode().view());
+    const std::string to = writtenName(state, route->getToNode().view());
+    const bool valid = routable(state, from, route->getFromEvent().view()) && routable(state, to, route->getToEvent().view());
+    if (!valid) {
+      out << "# ";
+      static_cast<std::ostream&>(out) << *route << "\n";
+      ++commented;
+      continue;
+    }
+    const OvRoute written(route->getEventType(), RWCString(from), route->getFromEvent(), RWCString(to),
+                          route->getToEvent());
+    static_cast<std::ostream&>(out) << written << "\n";
   }
+  if (commented > 0)
+    reportLeftOut(std::to_string(commented) + " ROUTE" + (commented == 1 ? "" : "s") +
+                  " to nodes or events the file does not hold (kept as comments)");
   return out;
 }
 
 int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
+  V2L_Input input;
+  if (!input.open(Std_CString(fileName.data()))) return 0;
+  return loadWorld(input);
+}
+
+int OvVrmlWorldLoader::loadWorld(V2L_Input& input, const ParsedWorld& parsed) {
   ComponentFactory::init(db, nullptr);
   FactoryContext context(db, diagnostics(), registry());
-  const LoadContext::FileScope file(context, fileName.str());
+  const LoadContext::FileScope file(context, std::string(input.name().view()));
+  const V2L_InputCache files;  // a compressed geometry file is decompressed once
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
-  V2L_Input input;
   V2L_Loader loader;
   loader.setDiagnostics(&context.diagnostics());
+  loader.keepDeclarationTexts(true);  // the writers declare the world's PROTOs again
   const OvPurgeOnExit purge(loader);
-  if (!input.open(Std_CString(fileName.data()))) return 0;
+  if (!input.isOpen()) return 0;
   const int read = loader.read(input, &nodes, &routes);
   input.closeAll();
   if (read != V2L_Loader::success || !db) return 0;
+  if (parsed) parsed(loader, nodes, routes);
   Group scene;
-  scene = SceneBuilder::createScene(context, nodes, routes);
+  scene = SceneBuilder::createScene(context, nodes, routes, loader.declarationTexts());
   db->getComponentSceneRoot()->addChild(scene.soNode());
   // Content the load could not build (a component whose geometry the
   // registry does not know) has been reported: the world is not whole.

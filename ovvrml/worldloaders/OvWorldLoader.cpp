@@ -65,6 +65,7 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
   } unlink{context_};
   try {
     readRecords(in);
+    checkAttachedLights();
     return 1;
   } catch (const OvKeywordAbandon&) {
     return 0;
@@ -105,7 +106,7 @@ int OvWorldLoader::isWorldFile(const RWCString& fileName) const {
   return ovHasExtension(fileName.view(), extension.view()) ? 1 : 0;
 }
 
-void OvWorldLoader::saveWorld(const RWCString& /*fileName*/) {}
+int OvWorldLoader::saveWorld(const RWCString& /*fileName*/) { return 0; }
 
 int OvWorldLoader::findWorldDefBlock(std::ifstream& in) {
   return OvKeywordScanner(in).findKeyword(worldBlockKeywords, WorldBlockToken_t::World);
@@ -309,11 +310,15 @@ void OvWorldLoader::reportError(std::string recordLine, const char* message, std
   throw OvKeywordAbandon{};
 }
 
-void OvWorldLoader::parsingWarning(const char* message) {
+void OvWorldLoader::parsingWarning(const char* message) { warn(message, Severity::warning, "keyword.world"); }
+
+void OvWorldLoader::unknownInstance(const char* message) { warn(message, Severity::error, "world.unknown-instance"); }
+
+void OvWorldLoader::warn(const char* message, Severity severity, const char* code) {
   if (!message) return;
   Diagnostic d;
-  d.severity = Severity::warning;
-  d.code = "keyword.world";
+  d.severity = severity;
+  d.code = code;
   d.file = context_ ? context_->file() : std::string();
   d.line = lineNumber;
   d.message = message;

@@ -61,8 +61,8 @@ public:
   // 1 when the name ends in the extension (any case) with something before
   // it; the file is not looked at.
   virtual int isWorldFile(const RWCString& fileName) const;
-  // Keyword world files are not written: does nothing.
-  virtual void saveWorld(const RWCString& fileName);
+  // Keyword world files are not written: writes nothing and gives 0.
+  virtual int saveWorld(const RWCString& fileName);
 
   // Where this loader's loads report (the console until set); its
   // component loader reports there too. The sink must outlive the loads.
@@ -114,6 +114,10 @@ protected:
   // Reports a warning (the console shows "    ====> " and the message on
   // standard output); parsing goes on. Nothing for a null message.
   void parsingWarning(const char* message);
+  // The same console line for a record that names a component the world
+  // does not hold: an error ("world.unknown-instance"), since what the
+  // record says is lost; parsing goes on.
+  void unknownInstance(const char* message);
 
   // The transform through which the COMPONENT records of the load in
   // progress place their components: a record sets only the fields it
@@ -134,6 +138,15 @@ protected:
   RWTValHashDictionary<RWCString, RWCString> databaseNames;
 
 private:
+  // Reports a COMPONENT record whose component did not load, and why (its
+  // type not in the registry, or its file unreadable).
+  void componentNotLoaded(const RWCString& instance, const RWCString& type);
+  // Reports each ATTACH_LIGHT record of the load whose component the
+  // world does not hold once the whole file is read.
+  void checkAttachedLights();
+  // A "    ====> " line with the message, reported with that severity and
+  // code; nothing for a null message.
+  void warn(const char* message, Severity severity, const char* code);
   OvKeywordReader reader(std::istream& in);
   void readRecords(std::ifstream& in);
   [[noreturn]] void reportError(std::string recordLine, const char* message, std::string_view what = {});

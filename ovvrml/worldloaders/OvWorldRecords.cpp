@@ -12,6 +12,8 @@
 #include "ovcp/OvNavigationPath.h"
 #include "ovcp/OvPlatform.h"
 #include "ovcp/OvRef.h"
+#include "ovrld/OvRegistryLoader.h"
+#include "scene/LoadContext.h"
 
 #include <Inventor/SbTime.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -32,7 +34,44 @@ void setValueIf(OvAttribute& attribute, Value&& value) {
   if (attribute.isOfType(A::getClassTypeId())) static_cast<A&>(attribute).setValue(value());
 }
 
+// The ATTACH_LIGHT records of a load, checked once the file is read.
+struct OvAttachments {
+  struct Record {
+    RWCString component;
+    int line;
+  };
+  std::vector<Record> records;
+};
+
 } // namespace
+
+void OvWorldLoader::componentNotLoaded(const RWCString& instance, const RWCString& type) {
+  LoadContext& load = *context_;
+  const OvRegistryLoader registry(load.registry(), OvRegistryLoader::ComponentFormat::keyword);
+  OvRegistryInfo info;
+  const std::string& root = load.registry().GetRoot();
+  if (type.isNull() || !registry.GetComponent(type.data(), info)) {
+    load.report(load.at(Severity::error, "registry.component-missing",
+                        "component type \"" + type.str() + "\" of \"" + instance.str() + "\" is not in the registry " +
+                            (root.empty() ? std::string("(none is set)") : root),
+                        lineNumber));
+  } else {
+    load.report(load.at(Severity::error, "world.component-failed",
+                        "component \"" + instance.str() + "\" of type \"" + type.str() + "\" could not be loaded from " +
+                            std::string(info.GetLocalPath().view()),
+                        lineNumber));
+  }
+}
+
+void OvWorldLoader::checkAttachedLights() {
+  for (const OvAttachments::Record& record : context_->local<OvAttachments>().records) {
+    if (db->getComponent(record.component)) continue;
+    context_->report(context_->at(Severity::error, "world.unknown-instance",
+                                  "light attached to \"" + record.component.str() +
+                                      "\", a component the world does not hold",
+                                  record.line));
+  }
+}
 
 SoTransform* OvWorldLoader::placementTransform() {
   if (!placement_) {
@@ -97,9 +136,15 @@ void OvWorldLoader::parseComponent(std::ifstream& in) {
     parsingWarning(warning);
     return;
   }
+  const std::size_t errorsBefore = context_ ? context_->count(Severity::error) : 0;
   OvComponent* loaded = componentLoader->loadComponent(objectName, componentName,
                                                        version ? version->data() : nullptr);
-  if (!loaded) return;
+  if (!loaded) {
+    // A component that did not load without saying why: the world goes on
+    // without it, and says so.
+    if (context_ && context_->count(Severity::error) == errorsBefore) componentNotLoaded(objectName, componentName);
+    return;
+  }
   const OvRef<OvComponent> component(loaded);
   loaded->unref();  // the loader's reference, now held by component
   db->addComponent(component.get(), active, transform);
@@ -123,6 +168,9 @@ void OvWorldLoader::parseAttachedLight(std::ifstream& in) {
   if (component.isNull() || light.isNull() || part.isNull())
     parsingError("Must specify component, light, and part in attached light record");
   db->attachLight(light, component, part);
+  // Records further on may place the component: it is looked for when the
+  // file has been read.
+  if (context_) context_->local<OvAttachments>().records.push_back({component, lineNumber});
 }
 
 void OvWorldLoader::parseAttributeValue(std::ifstream& in) {
@@ -150,7 +198,7 @@ void OvWorldLoader::parseAttributeValue(std::ifstream& in) {
 
   OvComponent* component = db->getComponent(componentName);
   if (!component) {
-    parsingWarning("Could not find component \"" + componentName + "\"");
+    unknownInstance("Could not find component \"" + componentName + "\"");
     return;
   }
   OvAttribute* attribute = component->getAttribute(attributeName);
@@ -193,11 +241,11 @@ void OvWorldLoader::parseBehaviorActivation(std::ifstream& in) {
           if (db->getComponent(componentName))
             hasComponent = true;
           else
-            parsingWarning("Could not locate component in database");
+            unknownInstance("Could not locate component in database");
           break;
         case BehaviorActivationToken_t::Behavior:
           if (!hasComponent)
-            parsingWarning("Must specify a valid component for behavior activation");
+            unknownInstance("Must specify a valid component for behavior activation");
           else
             db->activateBehavior(componentName, token, 1);
           break;

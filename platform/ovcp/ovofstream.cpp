@@ -1,12 +1,15 @@
 #include "ovcp/ovofstream.h"
 
+#include "ovcp/OvFileSet.h"
+
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 // Writes to a descriptor through a buffer; leaves the descriptor open.
+// Remembers the system's reason when a write fails.
 class DescriptorBuffer : public std::streambuf {
 public:
   explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
@@ -19,6 +22,7 @@ public:
     sync();
     fd_ = -1;
   }
+  int error() const { return error_; }
 
 protected:
   int_type overflow(int_type c) override {
@@ -33,12 +37,15 @@ protected:
 
 private:
   bool drain() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || error_ != 0) return pptr() == pbase() && error_ == 0;
     const char* p = pbase();
     while (p < pptr()) {
       const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return false;
+      }
       p += n;
     }
     setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -46,24 +53,22 @@ private:
   }
 
   int fd_;
+  int error_ = 0;
   std::array<char, 8192> buffer_{};
 };
 
-struct Writers {
-  std::array<ovofstream::ComponentWriter, ovofstream::modeCount> component{};
-  std::array<ovofstream::BehaviorWriter, ovofstream::modeCount> behavior{};
-  std::array<ovofstream::NavigationPathWriter, ovofstream::modeCount> path{};
-};
-
-Writers& writers() {
-  static Writers w;
-  return w;
+ovofstream::WriterTable& defaults() {
+  static ovofstream::WriterTable table;
+  return table;
 }
 
 bool validMode(ovofstream::Mode_t mode) { return mode >= 0 && mode < ovofstream::modeCount; }
 
-template <class Writer, class Item>
-ovofstream& dispatch(ovofstream& out, Writer writer, const Item& item) {
+// The writer of out's mode in the column of its table for the item's kind.
+template <class Item, class Writer, std::size_t N>
+ovofstream& dispatch(ovofstream& out, const std::array<Writer, N>& column, const Item& item) {
+  const ovofstream::Mode_t mode = out.getMode();
+  const Writer writer = validMode(mode) ? column[mode] : nullptr;
   if (writer) {
     writer(out, item);
   } else {
@@ -74,11 +79,12 @@ ovofstream& dispatch(ovofstream& out, Writer writer, const Item& item) {
 }  // namespace
 
 ovofstream::ovofstream(const char* path) : std::ostream(nullptr) {
-  auto file = std::make_unique<std::filebuf>();
-  const bool opened = path && file->open(path, std::ios::out | std::ios::trunc);
-  buf_ = std::move(file);
+  own_ = std::make_unique<OvFileSet>();
+  target_ = path ? path : "";
+  const int fd = path ? own_->stageDescriptor(path) : -1;
+  buf_ = std::make_unique<DescriptorBuffer>(fd);
   rdbuf(buf_.get());
-  if (!opened) setstate(std::ios::failbit);
+  if (fd < 0) setstate(std::ios::failbit);
 }
 
 ovofstream::ovofstream(int fd) : std::ostream(nullptr) {
@@ -88,41 +94,65 @@ ovofstream::ovofstream(int fd) : std::ostream(nullptr) {
 }
 
 ovofstream::~ovofstream() {
-  if (buf_) buf_->pubsync();
+  if (own_) {
+    close();
+  } else if (buf_) {
+    buf_->pubsync();
+  }
 }
 
-int ovofstream::is_open() const {
-  if (auto* file = dynamic_cast<std::filebuf*>(buf_.get())) return file->is_open() ? 1 : 0;
-  if (auto* fd = dynamic_cast<DescriptorBuffer*>(buf_.get())) return fd->isOpen() ? 1 : 0;
-  return 0;
+void ovofstream::joinFileSet(OvFileSet* set, std::string target) {
+  set_ = set;
+  target_ = std::move(target);
+}
+
+void ovofstream::detachDescriptor() { static_cast<DescriptorBuffer*>(buf_.get())->close(); }
+
+int ovofstream::is_open() const { return static_cast<const DescriptorBuffer*>(buf_.get())->isOpen() ? 1 : 0; }
+
+std::string ovofstream::errorText() const {
+  if (const int error = static_cast<const DescriptorBuffer*>(buf_.get())->error(); error != 0)
+    return std::error_code(error, std::generic_category()).message();
+  if (own_ && own_->failed()) return own_->failure().reason;
+  if (!*this) return is_open() || closed_ ? "an item could not be written" : "the file could not be opened";
+  return {};
 }
 
 void ovofstream::close() {
   flush();
-  if (auto* file = dynamic_cast<std::filebuf*>(buf_.get())) {
-    if (!file->close()) setstate(std::ios::failbit);
-  } else if (auto* fd = dynamic_cast<DescriptorBuffer*>(buf_.get())) {
-    fd->close();
+  auto* buffer = static_cast<DescriptorBuffer*>(buf_.get());
+  if (!own_) {
+    // A descriptor stays open; a staged file is finished by its set.
+    if (target_.empty()) buffer->close();
+    return;
   }
+  if (closed_) return;
+  closed_ = true;
+  if (!*this && !own_->failed()) own_->fail(target_, errorText());
+  buffer->close();
+  if (!own_->commit()) setstate(std::ios::failbit);
 }
 
+void ovofstream::setDefaultWriters(const WriterTable& table) { defaults() = table; }
+const ovofstream::WriterTable& ovofstream::defaultWriters() { return defaults(); }
+
 void ovofstream::setComponentWriter(Mode_t mode, ComponentWriter writer) {
-  if (validMode(mode)) writers().component[mode] = writer;
+  if (validMode(mode)) defaults().component[mode] = writer;
 }
 void ovofstream::setBehaviorWriter(Mode_t mode, BehaviorWriter writer) {
-  if (validMode(mode)) writers().behavior[mode] = writer;
+  if (validMode(mode)) defaults().behavior[mode] = writer;
 }
 void ovofstream::setNavigationPathWriter(Mode_t mode, NavigationPathWriter writer) {
-  if (validMode(mode)) writers().path[mode] = writer;
+  if (validMode(mode)) defaults().path[mode] = writer;
 }
 ovofstream::ComponentWriter ovofstream::getComponentWriter(Mode_t mode) {
-  return validMode(mode) ? writers().component[mode] : nullptr;
+  return validMode(mode) ? defaults().component[mode] : nullptr;
 }
 ovofstream::BehaviorWriter ovofstream::getBehaviorWriter(Mode_t mode) {
-  return validMode(mode) ? writers().behavior[mode] : nullptr;
+  return validMode(mode) ? defaults().behavior[mode] : nullptr;
 }
 ovofstream::NavigationPathWriter ovofstream::getNavigationPathWriter(Mode_t mode) {
-  return validMode(mode) ? writers().path[mode] : nullptr;
+  return validMode(mode) ? defaults().path[mode] : nullptr;
 }
 
 namespace {
@@ -168,11 +198,11 @@ ovofstream& operator<<(ovofstream& out, const std::string& text) {
 }
 
 ovofstream& operator<<(ovofstream& out, const OvComponent& component) {
-  return dispatch(out, ovofstream::getComponentWriter(out.getMode()), component);
+  return dispatch(out, out.writers().component, component);
 }
 ovofstream& operator<<(ovofstream& out, const OvBehavior& behavior) {
-  return dispatch(out, ovofstream::getBehaviorWriter(out.getMode()), behavior);
+  return dispatch(out, out.writers().behavior, behavior);
 }
 ovofstream& operator<<(ovofstream& out, const OvNavigationPath& path) {
-  return dispatch(out, ovofstream::getNavigationPathWriter(out.getMode()), path);
+  return dispatch(out, out.writers().path, path);
 }

@@ -3,7 +3,11 @@
 //
 // ovofstream is an output file stream, made on a path or on a descriptor
 // that the caller opened (and keeps: the stream flushes it and leaves it
-// open). Its string operators write their text unchanged. Its manipulators
+// open), or staged by an OvFileSet (OvFileSet.h). Made on a path, it writes
+// a temporary file beside it that replaces the file only when close()
+// (or the destructor) finds it whole: a stream that failed, or whose
+// writes failed, replaces nothing, and close() leaves it failed. Its
+// string operators write their text unchanged. Its manipulators
 // select how the components, behaviors and navigation paths that follow
 // are written; the mode stays until another manipulator is written:
 //
@@ -14,9 +18,13 @@
 //   endl                        one newline (no mode)
 //
 // The text of each mode belongs to the library that writes component and
-// world files: it registers one writer function per mode and item kind
-// (setComponentWriter, ...). Writing an item in a mode that has no writer,
-// or before any mode was selected, writes nothing and sets failbit.
+// world files: it gives a table of writer functions, one per mode and item
+// kind (WriterTable). A stream writes items with the table attached to it
+// (setWriters), else with the process-wide default (setDefaultWriters,
+// setComponentWriter, ...), which is empty until a caller fills it: nothing
+// is registered behind the caller's back. Writing an item in a mode that
+// has no writer, or before any mode was selected, writes nothing and sets
+// failbit.
 //
 // The plain ostream operators at the end write VRML97 text: a Viewpoint, a
 // ProximitySensor, a ROUTE statement, a Fog, a light and a vector ("x y z").
@@ -25,7 +33,9 @@
 
 #include "rw/RWCString.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -43,6 +53,8 @@ class SoVRMLBackground;
 class SoVRMLFog;
 class SoVRMLLight;
 
+class OvFileSet;
+
 class ovofstream : public std::ostream {
 public:
   enum Mode_t { noMode = 0, ref, vrmlref, msvrmlref, proto, exproto, vrmlproto, vrmlexproto, geometry };
@@ -52,8 +64,15 @@ public:
   using BehaviorWriter = void (*)(ovofstream& out, const OvBehavior& behavior);
   using NavigationPathWriter = void (*)(ovofstream& out, const OvNavigationPath& path);
 
-  // Creates or truncates the file; a file that cannot be opened gives a
-  // stream in a failed state.
+  // One writer per mode and item kind; a null entry has none.
+  struct WriterTable {
+    std::array<ComponentWriter, modeCount> component{};
+    std::array<BehaviorWriter, modeCount> behavior{};
+    std::array<NavigationPathWriter, modeCount> path{};
+  };
+
+  // Writes the file whole at close (see above); a file that cannot be
+  // written gives a stream in a failed state.
   explicit ovofstream(const char* path);
   explicit ovofstream(const RWCString& path) : ovofstream(path.data()) {}
   // Writes to a descriptor the caller opened; it is not closed here.
@@ -63,13 +82,39 @@ public:
   ~ovofstream() override;
 
   int is_open() const;
-  // Flushes, and closes the file (a descriptor is left open).
+  // Flushes, and closes the file: made on a path, puts it in place when it
+  // is whole, else leaves the stream failed. A descriptor is left open; a
+  // staged stream is finished by its set.
   void close();
+
+  // Why the stream failed: the system's reason for a write that failed, or
+  // that an item could not be written; empty while it is good.
+  std::string errorText() const;
+  // The set that staged this stream (OvFileSet::stage), or the one given
+  // here: writers stage the files that go with this one in it, so that
+  // its commit puts them all in place or none. Null for a stream made on
+  // a path or a descriptor (writers then finish such files at once).
+  OvFileSet* fileSet() const { return set_; }
+  void setFileSet(OvFileSet* set) { set_ = set; }
+  // The file this stream replaces; empty for a descriptor.
+  const std::string& target() const { return target_; }
 
   Mode_t getMode() const { return mode_; }
   void setMode(Mode_t mode) { mode_ = mode; }
 
-  // The writers for one mode; null removes one. Process-wide.
+  // This stream's writers (a copy of table), in place of the default.
+  void setWriters(const WriterTable& table) { writers_ = table; }
+  // Back to the process-wide default.
+  void clearWriters() { writers_.reset(); }
+  bool hasOwnWriters() const { return writers_.has_value(); }
+  // The table this stream writes items with: its own, else the default.
+  const WriterTable& writers() const { return writers_ ? *writers_ : defaultWriters(); }
+
+  // The process-wide default, for streams without writers of their own;
+  // empty until set.
+  static void setDefaultWriters(const WriterTable& table);
+  static const WriterTable& defaultWriters();
+  // One writer of the default; null removes one.
   static void setComponentWriter(Mode_t mode, ComponentWriter writer);
   static void setBehaviorWriter(Mode_t mode, BehaviorWriter writer);
   static void setNavigationPathWriter(Mode_t mode, NavigationPathWriter writer);
@@ -78,8 +123,19 @@ public:
   static NavigationPathWriter getNavigationPathWriter(Mode_t mode);
 
 private:
+  friend class OvFileSet;
+  // Staged by set for target.
+  void joinFileSet(OvFileSet* set, std::string target);
+  // Writes nothing more to the descriptor (its owner closes it).
+  void detachDescriptor();
+
   std::unique_ptr<std::streambuf> buf_;
+  std::unique_ptr<OvFileSet> own_;  // made on a path: the set of that one file
+  OvFileSet* set_ = nullptr;
+  std::string target_;
+  bool closed_ = false;
   Mode_t mode_ = noMode;
+  std::optional<WriterTable> writers_;
 };
 
 // Manipulators, in a namespace of their own so that they never meet an

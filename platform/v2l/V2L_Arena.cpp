@@ -1,7 +1,9 @@
 #include "v2l/internal/V2L_Arena.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 std::uintptr_t alignUp(std::uintptr_t p, std::size_t a) { return (p + a - 1) & ~(std::uintptr_t(a) - 1); }
@@ -35,10 +37,10 @@ void V2L_Arena::do_deallocate(void* p, std::size_t bytes, std::size_t) {
   if (bytes >= largeSize) {
     // A vector that grew past a large block gives it back: free it now.
     for (std::size_t i = large_.size(); i-- > 0;) {
-      if (large_[i] == p) {
+      if (large_[i].heap == p) {
         std::free(p);
-        large_[i] = nullptr;
-        held_ -= bytes;
+        held_ -= large_[i].bytes;
+        large_[i] = Large{};
         return;
       }
     }
@@ -52,24 +54,49 @@ V2L_Arena::Block V2L_Arena::allocateBlock(std::size_t bytes) {
   large_.reserve(large_.size() + 1);
   void* p = std::malloc(bytes ? bytes : 1);
   if (!p) throw std::bad_alloc();
-  large_.push_back(p);
+  large_.push_back(Large{p, {}, bytes});
   held_ += bytes;
   return Block{p, bytes, large_.size() - 1};
 }
 
-void V2L_Arena::resizeBlock(Block& block, std::size_t bytes) {
-  // realloc moves large blocks by remapping pages, without copying them.
-  void* p = std::realloc(block.data, bytes ? bytes : 1);
-  if (!p) throw std::bad_alloc();
+void V2L_Arena::resizeBlock(Block& block, std::size_t bytes, std::size_t limit) {
+  Large& large = large_[block.slot];
+  if (large.reservation.data() && bytes <= large.reservation.limit()) {
+    // Grows in place, pages coming as they are written; the final size
+    // (the limit) gives back what lies past it.
+    if (bytes == limit) large.reservation.trim(bytes);
+  } else if (bytes > mappedFrom && (large.reservation.data() || limit > mappedFrom) &&
+             moveToReservation(large, block, std::max({limit, bytes, 2 * large.reservation.limit()}))) {
+  } else {
+    // realloc moves large heap blocks by remapping pages, without copying them.
+    void* p = std::realloc(large.heap, bytes ? bytes : 1);
+    if (!p) throw std::bad_alloc();
+    large.heap = p;
+    block.data = p;
+  }
   held_ = held_ + bytes - block.size;
-  block.data = p;
+  large.bytes = bytes;
   block.size = bytes;
-  large_[block.slot] = p;
+}
+
+bool V2L_Arena::moveToReservation(Large& large, Block& block, std::size_t limit) {
+  v2l::Reservation room(limit);
+  if (!room.data()) {
+    // No address space to spare: a reserved block cannot go on, a heap one can.
+    if (large.reservation.data()) throw std::bad_alloc();
+    return false;
+  }
+  std::memcpy(room.data(), block.data, block.size);
+  std::free(large.heap);
+  large.heap = nullptr;
+  large.reservation = std::move(room);
+  block.data = large.reservation.data();
+  return true;
 }
 
 void V2L_Arena::release() {
   for (void* c : chunks_) std::free(c);
-  for (void* l : large_) std::free(l);
+  for (Large& l : large_) std::free(l.heap);
   chunks_.clear();
   large_.clear();
   chunks_.shrink_to_fit();

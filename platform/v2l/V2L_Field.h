@@ -82,6 +82,15 @@ public:
   template <Type_t K>
   auto get() const;
 
+  // True for a field of a PROTO body joined to the interface with IS.
+  bool isJoined() const { return is_ != nullptr; }
+  // True when the field's strings name files: a standard url field, or an
+  // interface field that IS joins to one.
+  bool holdsUrls() const;
+  // Declared as an exposedField (a field that also sends and receives
+  // events), not as a plain field.
+  bool isExposed() const;
+
   static constexpr bool isMultiValue(Type_t t) { return t >= MFColor; }
   bool isMultiValue() const { return isMultiValue(type()); }
   // "SFBool" ... "MFTime"; "" for a code outside 271..290.

@@ -48,9 +48,21 @@ std::optional<std::size_t> attributeCount(const V2L_Node& node, std::string_view
   }
 }
 
+// Whether the -1 values of `index` sit where those of `coordIndex` do, over
+// the length of coordIndex: one pass without branches, which the compiler
+// turns into vector code.
+bool sameEnds(const Std_List<std::int32_t>& coordIndex, const Std_List<std::int32_t>& index) {
+  const std::int32_t* a = coordIndex.begin();
+  const std::int32_t* b = index.begin();
+  bool differ = false;
+  for (std::size_t i = 0, n = coordIndex.size(); i < n; ++i) differ |= (a[i] == -1) != (b[i] == -1);
+  return !differ;
+}
+
 struct Checker {
   const V2L_Node& node;
   const Std_List<std::int32_t>& coordIndex;
+  std::span<const IndexSummary> summaries;
   std::size_t parts = 0;  // faces or polylines
   std::string error;
 
@@ -59,8 +71,19 @@ struct Checker {
     return false;
   }
 
+  const IndexSummary* summary(const Std_List<std::int32_t>& index) const {
+    for (const IndexSummary& s : summaries)
+      if (s.list == &index) return &s;
+    return nullptr;
+  }
+
   bool inRange(const Std_List<std::int32_t>& index, std::string_view indexName, std::size_t count,
                std::string_view what) {
+    // The parser saw the lowest and highest values: only a list that fails
+    // is read again, for the first value out of range.
+    if (const IndexSummary* s = summary(index);
+        s && s->lowest >= -1 && (s->highest < 0 || static_cast<std::size_t>(s->highest) < count))
+      return true;
     for (std::size_t i = 0; i < index.size(); ++i) {
       const std::int32_t v = index[i];
       if (v < -1 || (v >= 0 && static_cast<std::size_t>(v) >= count)) {
@@ -90,6 +113,7 @@ struct Checker {
         return fail(message(Error::indexShape, {indexName, std::to_string(index->size()) + " values for " +
                                                                std::to_string(coordIndex.size()) + " in coordIndex"}));
       }
+      if (sameEnds(coordIndex, *index)) return true;
       for (std::size_t i = 0; i < coordIndex.size(); ++i) {
         if ((coordIndex[i] == -1) != ((*index)[i] == -1)) {
           return fail(message(Error::indexShape, {indexName, "-1 at position " + std::to_string(i) + " in one but not the other"}));
@@ -108,14 +132,19 @@ struct Checker {
 
 }  // namespace
 
-std::string checkIndexedGeometry(const V2L_Node& node) {
+std::string checkIndexedGeometry(const V2L_Node& node, std::span<const IndexSummary> summaries) {
   const std::string_view type = node.type().name().view();
   const bool faces = type == "IndexedFaceSet";
   const Std_List<std::int32_t>* coordIndex = knownIndex(node, "coordIndex");
   if (!coordIndex || !known(node, "coordIndex")) return {};
-  Checker c{node, *coordIndex, 0, {}};
-  for (std::size_t i = 0; i < coordIndex->size(); ++i) {
-    if ((*coordIndex)[i] == -1 || i + 1 == coordIndex->size()) ++c.parts;
+  Checker c{node, *coordIndex, summaries, 0, {}};
+  // A face or polyline ends at each -1, and at the end of the list.
+  if (const IndexSummary* s = c.summary(*coordIndex)) {
+    c.parts = s->ends + (!coordIndex->empty() && coordIndex->back() != -1);
+  } else {
+    for (std::size_t i = 0; i < coordIndex->size(); ++i) {
+      if ((*coordIndex)[i] == -1 || i + 1 == coordIndex->size()) ++c.parts;
+    }
   }
   const std::optional<std::size_t> points = attributeCount(node, "coord", "Coordinate", "point");
   if (points && !c.inRange(*coordIndex, "coordIndex", *points, "Coordinate")) return c.error;

@@ -2,6 +2,13 @@
 // The bytes a V2L_Loader reads: a file (gzip-compressed files, recognised by
 // their first bytes, are decompressed) or a buffer in memory.
 //
+// A compressed file may hold at most inflateLimit() bytes once decompressed
+// (256 MiB unless setInflateLimit says otherwise): a few kilobytes of gzip
+// can hold gigabytes of blanks. Past the limit, decompressing stops and the
+// contents are empty, problem() saying why. open() decompresses only the
+// start of a compressed file, for headerLine(); the whole of it is
+// decompressed once, when a loader reads it.
+//
 // The same input also fetches the files that EXTERNPROTO declarations name.
 // By default they are read from the local file system; setFetcher replaces
 // that, for example with files held in memory.
@@ -48,8 +55,14 @@ public:
   std::string_view problem() const;
 
   void setFetcher(Fetcher fetcher);
-  // Reads `path` through the fetcher, decompressing gzip data.
+  // Reads `path` through the fetcher, decompressing gzip data; false when
+  // there is none, or it is damaged or past the limit.
   bool fetch(const std::string& path, std::string& bytes) const;
+
+  static constexpr std::size_t defaultInflateLimit = std::size_t{256} << 20;
+  std::size_t inflateLimit() const;
+  // For this input's files from the next open() on.
+  void setInflateLimit(std::size_t bytes);
 
 private:
   friend class v2l::Session;
@@ -59,4 +72,21 @@ private:
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// While one lives, on its thread, a compressed file opened again (the same
+// file, unchanged) is not decompressed again: a world whose components
+// all name one compressed geometry file decompresses it once. Loaders open
+// one for each load; one opened inside another adds nothing.
+class V2L_InputCache {
+public:
+  V2L_InputCache();
+  ~V2L_InputCache();
+  V2L_InputCache(const V2L_InputCache&) = delete;
+  V2L_InputCache& operator=(const V2L_InputCache&) = delete;
+
+private:
+  friend class V2L_Input;
+  struct Files;
+  std::unique_ptr<Files> files_;  // null when one was open already
 };

@@ -51,7 +51,28 @@ struct V2L_Loader::Impl {
   V2L_Arena arena;
   std::string lastError;
   ovvrml::DiagnosticSink* sink = nullptr;
+  std::vector<V2L_Prototype> prototypes;
+  bool keepDeclarations = false;
+  std::vector<V2L_DeclarationText> declarations;
 };
+
+namespace {
+// The kept declarations of a document as texts with their url strings
+// (read once the EXTERNPROTOs are resolved, which tells theirs).
+std::vector<V2L_DeclarationText> keptTexts(const v2l::Document& doc) {
+  std::vector<V2L_DeclarationText> out;
+  out.reserve(doc.kept.size());
+  for (const v2l::KeptDeclaration& kept : doc.kept) {
+    V2L_DeclarationText& d = out.emplace_back();
+    d.type = kept.type;
+    d.text.assign(doc.text.substr(kept.begin, kept.end - kept.begin));
+    d.nodesBefore = kept.nodesBefore;
+    for (const v2l::KeptDeclaration::String& s : kept.strings)
+      if (!s.decl || s.decl->url) d.urls.push_back({s.begin - kept.begin, s.end - kept.begin});
+  }
+  return out;
+}
+}  // namespace
 
 V2L_Loader::V2L_Loader() : impl_(std::make_unique<Impl>()) {}
 V2L_Loader::~V2L_Loader() = default;
@@ -65,16 +86,30 @@ int V2L_Loader::isBehaviorsFile(V2L_Input& input) { return kindOf(input) == File
 
 int V2L_Loader::read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes) {
   impl_->lastError.clear();
+  impl_->prototypes.clear();
+  impl_->declarations.clear();
   if (!input.isOpen()) return noInput;
   try {
     v2l::Session session(impl_->arena, input);
+    session.keepDeclarations(impl_->keepDeclarations);
     const v2l::Document& main = session.readMain();
+    impl_->declarations = keptTexts(main);
     if (nodes) {
       nodes->reserve(nodes->size() + main.nodes.size());
       for (V2L_Node* n : main.nodes) nodes->append(n);
     }
     if (routes) {
       for (V2L_Route* r : main.routes) routes->append(r);
+    }
+    for (const V2L_NodeType* type : main.protos) {
+      V2L_Prototype& p = impl_->prototypes.emplace_back();
+      p.type = type;
+      for (const v2l::ExternProto& ext : main.externs) {
+        if (ext.type != type) continue;
+        p.external = true;
+        p.urls = ext.urls;
+        p.source = ext.source;
+      }
     }
     return success;
   } catch (const v2l::ParseFailure& e) {
@@ -103,7 +138,17 @@ void V2L_Loader::report(std::string file, int line, int column, std::string mess
   (impl_->sink ? *impl_->sink : ovvrml::ConsoleSink::instance()).report(d);
 }
 
-void V2L_Loader::purge() { impl_->arena.release(); }
+const std::vector<V2L_Prototype>& V2L_Loader::prototypes() const { return impl_->prototypes; }
+
+void V2L_Loader::purge() {
+  impl_->prototypes.clear();
+  impl_->declarations.clear();
+  impl_->arena.release();
+}
+
+void V2L_Loader::keepDeclarationTexts(bool keep) { impl_->keepDeclarations = keep; }
+
+const std::vector<V2L_DeclarationText>& V2L_Loader::declarationTexts() const { return impl_->declarations; }
 
 const std::string& V2L_Loader::lastError() const { return impl_->lastError; }
 

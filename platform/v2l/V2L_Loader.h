@@ -17,6 +17,7 @@
 
 #include "diag/Diagnostics.h"
 #include "v2l/Std_List.h"
+#include "v2l/V2L_DeclarationText.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Node.h"
 #include "v2l/V2L_Route.h"
@@ -24,6 +25,15 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
+
+// A top-level PROTO or EXTERNPROTO declaration of a file.
+struct V2L_Prototype {
+  const V2L_NodeType* type = nullptr;  // its name, and its body when it has one
+  bool external = false;               // declared by EXTERNPROTO
+  std::vector<std::string> urls;       // EXTERNPROTO: the URLs as written
+  std::string source;                  // EXTERNPROTO: the URL the body came from; "" when none did
+};
 
 class V2L_Loader {
 public:
@@ -52,11 +62,22 @@ public:
   // another Result_t. What was read stays owned by this loader.
   int read(V2L_Input& input, Std_List<V2L_Node*>* nodes, Std_List<V2L_Route*>* routes);
 
+  // The top-level PROTO and EXTERNPROTO declarations of the file the last
+  // successful read() read, in file order (until the next read or purge).
+  const std::vector<V2L_Prototype>& prototypes() const;
+
   // Releases everything read() produced, after success or failure.
   void purge();
 
   // The last error message ("file:line:col: error: ..."), empty after success.
   const std::string& lastError() const;
+
+  // With true, read() also keeps the file's top-level PROTO and EXTERNPROTO
+  // declarations in the file's words, for declarationTexts(); off by
+  // default (it costs a copy of their text).
+  void keepDeclarationTexts(bool keep);
+  // Those of the last successful read(), in file order; cleared by purge().
+  const std::vector<V2L_DeclarationText>& declarationTexts() const;
 
   // Bytes of memory the parse trees of this loader hold (until purge()).
   std::size_t bytesHeld() const;

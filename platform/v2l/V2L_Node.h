@@ -20,8 +20,11 @@
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
+
+struct V2L_Source;
 
 class V2L_Node {
 public:
@@ -56,6 +59,33 @@ public:
 
   // True when the file gave the field a value (or an IS) on this node.
   bool isGiven(std::string_view name) const;
+  // The fields the file gave this node (values and IS), in declaration
+  // order.
+  std::span<const V2L_Field> given() const { return {given_, givenCount_}; }
+
+  // Where the value of a field joined with IS comes from, read in `scope`:
+  // the last PROTO instance the IS chain reaches (outward through the
+  // scope's instances, as field(name, scope) follows it) and the name of
+  // that instance's field. Both null for a field not joined with IS, or
+  // one whose chain ends at a declared default outside every instance.
+  struct Origin {
+    const V2L_Node* instance = nullptr;
+    const Std_CString* field = nullptr;
+  };
+  Origin origin(std::string_view name, const V2L_Scope& scope) const;
+
+  // Where the node was read: the file, named as its loader named it (the
+  // name given to V2L_Input, or an EXTERNPROTO's url resolved against the
+  // file that declared it), and the line of its type name (1-based; 0 for
+  // a node no file spelled out).
+  const Std_CString& fileName() const;
+  std::uint32_t line() const { return line_; }
+  // The file whose text gave the named field its value as read in
+  // `scope`, the file that relative urls in that value are relative to:
+  // this node's file for a value given here, the file of the PROTO
+  // instance an IS field answers from, or the file of the PROTO
+  // declaration whose default it is.
+  const Std_CString& valueFileName(std::string_view name, const V2L_Scope& scope) const;
 
 private:
   friend class V2L_Tree;
@@ -66,6 +96,9 @@ private:
   const Std_CString* name_ = nullptr;
   V2L_Field* given_ = nullptr;  // the fields the file gave, in file order
   std::uint32_t givenCount_ = 0;
-  std::pmr::memory_resource* memory_ = nullptr;   // where fields() builds its list
+  std::uint32_t line_ = 0;
+  // The file (one record per file a loader read, which also names the
+  // memory where fields() builds its list).
+  const V2L_Source* source_ = nullptr;
   mutable Std_List<V2L_Field*>* fieldList_ = nullptr;  // built on the first fields()
 };

@@ -6,7 +6,9 @@
 #include "v2l/Std_CString.h"
 #include "v2l/Std_List.h"
 
+#include <cstdint>
 #include <memory_resource>
+#include <string_view>
 
 class V2L_Node;
 struct V2L_TypeInfo;
@@ -31,6 +33,22 @@ public:
   const Std_List<V2L_BodyRoute*>& routes() const { return routes_; }
   // True for types declared by PROTO or EXTERNPROTO.
   bool isProto() const;
+  // True for types declared by EXTERNPROTO; one whose urls named no
+  // usable file has no body.
+  bool isExternProto() const;
+  // An EXTERNPROTO's urls as written; empty for other types.
+  const Std_List<Std_CString*>& urls() const;
+  // Where a PROTO or EXTERNPROTO was declared: its file (named as the
+  // loader named it) and the line of its name; empty and 0 for built-in
+  // types.
+  const Std_CString& fileName() const;
+  std::uint32_t line() const;
+  // True when the type declares a field or exposedField of that name (an
+  // X3D name some files use for it included).
+  bool declaresField(std::string_view name) const;
+
+  // One of VRML97's 54 node types by name; null for any other name.
+  static const V2L_NodeType* standard(std::string_view name);
 
 private:
   friend class V2L_Tree;

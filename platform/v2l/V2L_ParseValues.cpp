@@ -3,7 +3,9 @@
 // end up as one array in the arena: no allocation per element.
 #include "v2l/internal/V2L_Parser.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -29,23 +31,12 @@ void Parser::failNumber(NumberStatus status, const char* at, std::string_view ki
 V2L_Field::VALUE Parser::parseValue(Scope& scope, const V2L_Declaration& decl) {
   using F = V2L_Field;
   F::VALUE v{};
-  auto readFloat = [&](const char* kind) {
-    return [this, &decl, kind] {
-      in_.skip();
-      const char* at = in_.pos();
-      double x;
-      if (const NumberStatus st = in_.number(x); st != NumberStatus::ok) {
-        if (st == NumberStatus::none) failValue(decl, at);
-        failNumber(st, at, kind);
-      }
-      return x;
-    };
-  };
+  auto readDouble = [this, &decl] { return readNumber<double>(decl); };
   switch (decl.type) {
     case F::SFBool: v.sfBool = readBool(decl); break;
     case F::SFInt32: v.sfInt32 = readInt(decl, F::SFInt32); break;
-    case F::SFFloat: v.sfFloat = readDouble(decl); break;
-    case F::SFTime: v.sfTime = readDouble(decl); break;
+    case F::SFFloat: v.sfFloat = readDouble(); break;
+    case F::SFTime: v.sfTime = readDouble(); break;
     case F::SFString: v.sfString = arenaString(readString(&decl)); break;
     case F::SFColor: v.sfColor = arena_.make<V2L_SFColor>(readTuple<V2L_SFColor>(decl)); break;
     case F::SFVec2f: v.sfVec2f = arena_.make<V2L_SFVec2f>(readTuple<V2L_SFVec2f>(decl)); break;
@@ -57,11 +48,9 @@ V2L_Field::VALUE Parser::parseValue(Scope& scope, const V2L_Declaration& decl) {
     case F::MFVec2f: v.mfVec2f = readMFTuple<V2L_SFVec2f>(decl); break;
     case F::MFVec3f: v.mfVec3f = readMFTuple<V2L_SFVec3f>(decl); break;
     case F::MFRotation: v.mfRotation = readMFTuple<V2L_SFRotation>(decl); break;
-    case F::MFFloat: v.mfFloat = readMFNumber<double>(readFloat("MFFloat")); break;
-    case F::MFTime: v.mfTime = readMFNumber<double>(readFloat("MFTime")); break;
-    case F::MFInt32:
-      v.mfInt32 = readMFNumber<std::int32_t>([this, &decl] { return readInt(decl, V2L_Field::MFInt32); });
-      break;
+    case F::MFFloat: v.mfFloat = readMFNumber<double>(readDouble); break;
+    case F::MFTime: v.mfTime = readMFNumber<double>(readDouble); break;
+    case F::MFInt32: v.mfInt32 = readMFInt32(decl); break;
     case F::MFString: v.mfString = readMFString(decl); break;
     case F::MFNode: v.mfNode = readMFNode(scope, decl); break;
   }
@@ -77,8 +66,7 @@ std::int32_t Parser::readBool(const V2L_Declaration& decl) {
   failValue(decl, at);
 }
 
-std::int32_t Parser::readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind) {
-  in_.skip();
+std::int32_t Parser::readIntSlowly(const V2L_Declaration& decl, V2L_Field::Type_t kind) {
   const char* at = in_.pos();
   std::int32_t v;
   if (const NumberStatus st = in_.int32(v); st != NumberStatus::ok) {
@@ -88,30 +76,21 @@ std::int32_t Parser::readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind
   return v;
 }
 
-double Parser::readDouble(const V2L_Declaration& decl) {
-  in_.skip();
+// Components of vectors, colours and rotations are single precision; the
+// float and time kinds are doubles.
+template <class T>
+T Parser::readNumberSlowly(const V2L_Declaration& decl) {
   const char* at = in_.pos();
-  double v;
+  T v;
   if (const NumberStatus st = in_.number(v); st != NumberStatus::ok) {
     if (st == NumberStatus::none) failValue(decl, at);
-    failNumber(st, at, V2L_Field::typeName(decl.type));
+    failNumber(st, at, std::is_same_v<T, float> ? "a single-precision value" : V2L_Field::typeName(decl.type));
   }
   return v;
 }
 
-template <class T>
-T Parser::readTuple(const V2L_Declaration& decl) {
-  std::array<float, T::size> a;
-  for (float& x : a) {
-    in_.skip();
-    const char* at = in_.pos();
-    if (const NumberStatus st = in_.number(x); st != NumberStatus::ok) {
-      if (st == NumberStatus::none) failValue(decl, at);
-      failNumber(st, at, "a single-precision value");
-    }
-  }
-  return T(a);
-}
+template float Parser::readNumberSlowly<float>(const V2L_Declaration&);
+template double Parser::readNumberSlowly<double>(const V2L_Declaration&);
 
 // A string at the current position: between double quotes, where \" is a
 // quote and \\ a backslash; anything else, line ends and UTF-8 included, is
@@ -146,6 +125,10 @@ std::string_view Parser::readString(const V2L_Declaration* decl) {
     run = p;
   }
   in_.setPos(p + 1);
+  if (keeping_) {
+    keeping_->strings.push_back({static_cast<std::size_t>(open - in_.begin()),
+                                 static_cast<std::size_t>(p + 1 - in_.begin()), decl});
+  }
   if (!escaped) return {open + 1, static_cast<std::size_t>(p - open - 1)};
   unescaped_.append(run, p);
   return unescaped_;
@@ -192,6 +175,8 @@ V2L_Node* Parser::readSFNode(Scope& scope, const V2L_Declaration& decl) {
 }
 
 // Reads "[ v v ... ]" or a single v with readOne, into one arena array.
+// The values gather in scratch memory, then (past blockFrom bytes) in a
+// block of their own that ends up in the tree as it is.
 template <class T>
 std::pair<T*, std::size_t> Parser::collect(auto&& readOne) {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -200,39 +185,46 @@ std::pair<T*, std::size_t> Parser::collect(auto&& readOne) {
   std::size_t cap = scratch_.bytes() / sizeof(T);
   std::size_t n = 0;
   V2L_Arena::Block block;
-  auto push = [&](const T& v) {
-    if (n == cap) {
-      const std::size_t grown = cap < 64 ? 64 : cap * 2;
-      if (block.data) {
-        arena_.resizeBlock(block, grown * sizeof(T));
-        data = static_cast<T*>(block.data);
-      } else if (grown * sizeof(T) <= blockFrom) {
-        scratch_.grow(grown * sizeof(T));
-        data = static_cast<T*>(scratch_.data());
-      } else {
-        block = arena_.allocateBlock(grown * sizeof(T));
-        std::memcpy(block.data, data, n * sizeof(T));
-        data = static_cast<T*>(block.data);
-      }
-      cap = grown;
+  auto grow = [&] {
+    const std::size_t grown = cap < 64 ? 64 : cap * 2;
+    if (block.data) {
+      // Each value takes at least two bytes of text (a digit or quote and
+      // what ends it): the values still to come are bounded by what is
+      // left of the file.
+      const std::size_t limit = (n + static_cast<std::size_t>(in_.end() - in_.pos()) / 2 + 2) * sizeof(T);
+      arena_.resizeBlock(block, std::min(grown * sizeof(T), std::max(limit, (n + 1) * sizeof(T))), limit);
+      data = static_cast<T*>(block.data);
+      cap = block.size / sizeof(T);
+      return;
     }
-    std::memcpy(static_cast<void*>(data + n), &v, sizeof(T));
-    ++n;
+    if (grown * sizeof(T) <= blockFrom) {
+      scratch_.grow(grown * sizeof(T));
+      data = static_cast<T*>(scratch_.data());
+    } else {
+      block = arena_.allocateBlock(grown * sizeof(T));
+      std::memcpy(block.data, data, n * sizeof(T));
+      data = static_cast<T*>(block.data);
+    }
+    cap = grown;
   };
   in_.skip();
-  if (in_.tryChar('[')) {
-    for (;;) {
+  const bool list = in_.tryChar('[');
+  for (;;) {
+    if (list) {
       in_.skip();
       if (in_.tryChar(']')) break;
-      push(readOne());
-      progress();
     }
-  } else {
-    push(readOne());
+    const T v = readOne();
+    if (n == cap) [[unlikely]]
+      grow();
+    std::memcpy(static_cast<void*>(data + n), &v, sizeof(T));
+    ++n;
+    if (!list) break;
+    progress();
   }
   if (n == 0) return {nullptr, 0};
   if (block.data) {
-    arena_.resizeBlock(block, n * sizeof(T));
+    arena_.resizeBlock(block, n * sizeof(T), n * sizeof(T));
     return {static_cast<T*>(block.data), n};
   }
   T* out = static_cast<T*>(arena_.allocate(n * sizeof(T), alignof(T)));
@@ -251,6 +243,28 @@ template <class T, class Read>
 Std_List<T>* Parser::readMFNumber(Read read) {
   auto [values, n] = collect<T>(read);
   return arena_.make<Std_List<T>>(values, n, n, &arena_);
+}
+
+Std_List<std::int32_t>* Parser::readMFInt32(const V2L_Declaration& decl) {
+  IndexSummary summary;
+  std::int32_t lowest = INT32_MAX, highest = INT32_MIN;
+  std::size_t ends = 0;
+  auto [values, n] = collect<std::int32_t>([&] {
+    const std::int32_t v = readInt(decl, V2L_Field::MFInt32);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    ends += v == -1;
+    return v;
+  });
+  auto* list = arena_.make<Std_List<std::int32_t>>(values, n, n, &arena_);
+  summary.list = list;
+  if (n) {
+    summary.lowest = lowest;
+    summary.highest = highest;
+    summary.ends = ends;
+  }
+  indexSummaries_.push_back(summary);
+  return list;
 }
 
 Std_List<Std_CString*>* Parser::readMFString(const V2L_Declaration& decl) {

@@ -72,14 +72,36 @@ void Scratch::grow(std::size_t bytes) {
 // ---- Parser
 
 namespace {
-constexpr std::size_t releaseStep = 4 << 20;  // bytes read between two releases
+constexpr std::size_t releaseStep = 2 << 20;  // bytes read between two releases
 }  // namespace
 
 Parser::Parser(Document& doc, V2L_Arena& arena)
     : doc_(doc), arena_(arena), in_(doc.text),
-      nextRelease_(doc.releaseBefore ? in_.begin() + releaseStep : in_.end() + 1) {}
+      nextRelease_(doc.releaseBefore ? in_.begin() + releaseStep : in_.end() + 1), lineMark_(in_.begin()) {}
+
+namespace {
+// Line ends in [p, end): CR LF, LF and CR alone each end one line. The
+// byte at `end` may be read (the text ends in a zero byte).
+std::uint32_t lineEnds(const char* p, const char* end) {
+  std::uint32_t n = 0;
+  for (; p < end; ++p) n += static_cast<std::uint32_t>((p[0] == '\n') | ((p[0] == '\r') & (p[1] != '\n')));
+  return n;
+}
+}  // namespace
+
+std::uint32_t Parser::lineAt(const char* at) {
+  if (at >= lineMark_) {
+    lineCount_ += lineEnds(lineMark_, at);
+  } else {
+    lineCount_ -= lineEnds(at, lineMark_);
+  }
+  lineMark_ = at;
+  return lineCount_;
+}
 
 void Parser::releaseBehind() {
+  // Lines are counted up to here before the pages behind go.
+  lineAt(in_.pos());
   doc_.releaseBefore(static_cast<std::size_t>(in_.pos() - in_.begin()));
   nextRelease_ = in_.pos() + releaseStep;
 }
@@ -176,14 +198,24 @@ void Parser::parseStatements(Scope& scope, char closing, Std_List<V2L_Node*>* bo
 }
 
 bool Parser::parseStatement(Scope& scope, std::string_view keyword, const char* at) {
-  if (keyword == "PROTO") {
+  const bool proto = keyword == "PROTO";
+  if (proto || keyword == "EXTERNPROTO") {
+    KeptDeclaration kept;
+    const bool keep = &scope == top_ && doc_.keepDeclarations;
+    if (keep) {
+      kept.begin = static_cast<std::size_t>(at - in_.begin());
+      kept.nodesBefore = doc_.nodes.size();
+      keeping_ = &kept;
+    }
     enter(at);
-    parseProto(scope);
+    V2L_NodeType* type = proto ? parseProto(scope) : parseExternProto(scope);
     leave();
-  } else if (keyword == "EXTERNPROTO") {
-    enter(at);
-    parseExternProto(scope);
-    leave();
+    if (keep) {
+      keeping_ = nullptr;
+      kept.type = type;
+      kept.end = static_cast<std::size_t>(in_.pos() - in_.begin());
+      doc_.kept.push_back(std::move(kept));
+    }
   } else if (keyword == "ROUTE") {
     parseRoute(scope, at);
   } else {
@@ -243,14 +275,17 @@ V2L_Node* Parser::parseNode(Scope& scope, std::string_view typeName, const char*
   }
   expect('{', "'{' after node type ", typeName);
   const Std_CString* kept = defName.empty() ? nullptr : intern(defName);
-  V2L_Node* node = V2L_Tree::makeNode(arena_, type, kept);
+  V2L_Node* node = V2L_Tree::makeNode(arena_, type, kept, *doc_.source, lineAt(at));
   if (kept) scope.defs.assign(node);
   open_.push_back({node, scriptInfo != nullptr});
+  const std::size_t summaries = indexSummaries_.size();
   parseNodeBody(scope, *node, scriptInfo);
   open_.pop_back();
   if (type == indexedFaceSet_ || type == indexedLineSet_) {
-    if (std::string problem = checkIndexedGeometry(*node); !problem.empty()) fail(at, problem);
+    const std::span<const IndexSummary> known(indexSummaries_.data() + summaries, indexSummaries_.size() - summaries);
+    if (std::string problem = checkIndexedGeometry(*node, known); !problem.empty()) fail(at, problem);
   }
+  indexSummaries_.resize(summaries);
   leave();
   return node;
 }
@@ -366,6 +401,8 @@ void Parser::checkIs(Scope& scope, V2L_Field::Type_t type, std::string_view body
   // (a field to an exposedField, even to an event). Only an interface field
   // gives a value.
   if (field && iface->isField()) V2L_Tree::bindIs(*field, iface);
+  // An interface field that feeds a url field holds urls too.
+  if (field && V2L_Tree::declaration(*field)->url) const_cast<V2L_Declaration*>(iface)->url = true;
 }
 
 V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view kindWord) {
@@ -405,15 +442,19 @@ V2L_Declaration* Parser::parseDeclaration(V2L_TypeInfo& info, std::string_view k
       }
     }
   }
-  return V2L_Tree::declare(arena_, info, declName, static_cast<V2L_Field::Type_t>(type), kind);
+  V2L_Declaration* d = V2L_Tree::declare(arena_, info, declName, static_cast<V2L_Field::Type_t>(type), kind);
+  d->source = doc_.source;
+  return d;
 }
 
-void Parser::parseProto(Scope& scope) {
+V2L_NodeType* Parser::parseProto(Scope& scope) {
   const std::string_view protoName = name("a PROTO name");
   const char* nameAt = in_.pos() - protoName.size();
   auto* info = arena_.make<V2L_TypeInfo>(&arena_);
   info->name = Std_CString(protoName);
   info->origin = V2L_TypeInfo::proto;
+  info->source = doc_.source;
+  info->line = lineAt(nameAt);
   V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
 
   expect('[', "'[' after PROTO ", protoName);
@@ -449,14 +490,17 @@ void Parser::parseProto(Scope& scope) {
   if (!type->hasNodes()) fail(nameAt, message(Error::emptyProtoBody, {protoName}));
   scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
+  return type;
 }
 
-void Parser::parseExternProto(Scope& scope) {
+V2L_NodeType* Parser::parseExternProto(Scope& scope) {
   const std::string_view protoName = name("an EXTERNPROTO name");
   const std::size_t offset = static_cast<std::size_t>(in_.pos() - protoName.size() - in_.begin());
   auto* info = arena_.make<V2L_TypeInfo>(&arena_);
   info->name = Std_CString(protoName);
   info->origin = V2L_TypeInfo::externProto;
+  info->source = doc_.source;
+  info->line = lineAt(in_.begin() + offset);
   V2L_NodeType* type = V2L_Tree::makeType(arena_, info);
 
   expect('[', "'[' after EXTERNPROTO ", protoName);
@@ -482,11 +526,13 @@ void Parser::parseExternProto(Scope& scope) {
     if (list && in_.tryChar(']')) break;
     if (*at != '"') failExpected(list ? "a URL string or ']'" : "a URL string or '['", at);
     ext.urls.emplace_back(readString(nullptr));
+    info->urls.append(arenaString(ext.urls.back()));
   } while (list);
 
   scope.protos.assign(type);
   if (&scope == top_) doc_.protos.push_back(type);
   doc_.externs.push_back(std::move(ext));
+  return type;
 }
 
 void Parser::parseRoute(Scope& scope, const char* at) {

@@ -1,5 +1,7 @@
 #include "v2l/internal/V2L_Session.h"
 
+#include "v2l/V2L_Url.h"
+
 #include <cctype>
 #include <filesystem>
 
@@ -7,75 +9,6 @@ namespace v2l {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What an EXTERNPROTO URL names.
-struct Target {
-  enum Kind { file, standard, elsewhere } kind = elsewhere;
-  std::string path;      // file: where; empty for the declaring file itself
-  std::string fragment;  // the PROTO's name after '#', or empty
-  std::string standardName;
-};
-
-std::string percentDecode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-Target classify(std::string_view url) {
-  Target t;
-  // The scheme, if any: letters, digits, '+', '-', '.', then ':'. One letter
-  // before ':' is a drive name, not a scheme.
-  std::size_t colon = 0;
-  while (colon < url.size() && (std::isalnum(static_cast<unsigned char>(url[colon])) || url[colon] == '+' ||
-                                url[colon] == '-' || url[colon] == '.')) {
-    ++colon;
-  }
-  if (colon < url.size() && url[colon] == ':' && colon > 1) {
-    std::string scheme(url.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme == "urn") {
-      // Built-in node types may be named by URN ("urn:web3d:vrml97:node:Transform").
-      constexpr std::string_view prefix = "urn:web3d:vrml97:node:";
-      if (url.size() > prefix.size() && url.substr(0, prefix.size()) == prefix) {
-        t.kind = Target::standard;
-        t.standardName = url.substr(prefix.size());
-      }
-      return t;
-    }
-    if (scheme != "file") return t;  // http:, https:, ftp: ... are not fetched
-    url.remove_prefix(colon + 1);
-    if (url.starts_with("//")) {
-      url.remove_prefix(2);
-      const std::size_t slash = url.find('/');
-      const std::string_view host = url.substr(0, slash);
-      if (!host.empty() && host != "localhost") return t;
-      url.remove_prefix(slash == std::string_view::npos ? url.size() : slash);
-    }
-  }
-  const std::size_t hash = url.find('#');
-  if (hash != std::string_view::npos) {
-    t.fragment = std::string(url.substr(hash + 1));
-    url = url.substr(0, hash);
-  }
-  t.kind = Target::file;
-  t.path = percentDecode(url);
-  return t;
-}
 
 bool compatible(V2L_Declaration::Kind_t declared, V2L_Declaration::Kind_t found) {
   return declared == found ||
@@ -95,7 +28,9 @@ Document& Session::readMain() {
   auto doc = std::make_unique<Document>();
   doc->path = std::string(input_.name().view());
   doc->text = input_.contents();
+  doc->source = arena_.make<V2L_Source>(doc->path, &arena_);
   doc->releaseBefore = [this](std::size_t offset) { input_.releaseBefore(offset); };
+  doc->keepDeclarations = keepDeclarations_;
   Document& main = *doc;
   byKey_.emplace(fileKey(doc->path), doc.get());
   docs_.push_back(std::move(doc));
@@ -115,6 +50,7 @@ Document* Session::load(const std::string& key, const std::string& path) {
   if (!input_.fetch(path, bytes)) return nullptr;
   auto doc = std::make_unique<Document>();
   doc->path = path;
+  doc->source = arena_.make<V2L_Source>(doc->path, &arena_);
   doc->storage = std::move(bytes);
   doc->text = doc->storage;
   Document* d = doc.get();
@@ -133,7 +69,9 @@ void Session::resolve(Document& doc, ExternProto& ext, int depth) {
   if (depth > maxDepth) doc.fail(ext.offset, message(Error::tooDeep, {std::to_string(maxDepth)}));
   ext.state = ExternProto::resolving;
   for (const std::string& url : ext.urls) {
-    if (resolveUrl(doc, ext, url, depth)) break;
+    if (!resolveUrl(doc, ext, url, depth)) continue;
+    ext.source = url;
+    break;
   }
   // A declaration that resolves nowhere keeps its interface, with no body.
   ext.state = ExternProto::done;
@@ -141,18 +79,18 @@ void Session::resolve(Document& doc, ExternProto& ext, int depth) {
 
 bool Session::resolveUrl(Document& doc, ExternProto& ext, const std::string& url, int depth) {
   const std::string_view name = V2L_Tree::info(*ext.type).name.view();
-  const Target t = classify(url);
-  if (t.kind == Target::standard) {
-    const V2L_NodeType* standard = standardType(t.standardName);
+  const V2L_Url t = V2L_Url::parse(url);
+  if (t.kind() == V2L_Url::standardNode) {
+    const V2L_NodeType* standard = standardType(t.standardName());
     if (!standard) return false;
     adoptStandard(ext, *standard);
     return true;
   }
-  if (t.kind != Target::file) return false;
+  if (t.kind() != V2L_Url::localFile) return false;
 
   Document* target = &doc;
-  if (!t.path.empty()) {
-    fs::path p(t.path);
+  if (!t.path().empty()) {
+    fs::path p(t.path());
     if (p.is_relative()) p = fs::path(doc.path).parent_path() / p;
     const std::string path = p.lexically_normal().string();
     if (byKey_.size() >= maxFiles && !byKey_.contains(fileKey(path))) {
@@ -163,7 +101,7 @@ bool Session::resolveUrl(Document& doc, ExternProto& ext, const std::string& url
   }
 
   V2L_NodeType* proto = nullptr;
-  if (t.fragment.empty()) {
+  if (t.fragment().empty()) {
     // VRML97 takes the file's first PROTO. Browsers match by name first, and
     // files rely on that: a PROTO named like the EXTERNPROTO wins.
     if (target->protos.empty()) doc.fail(ext.offset, message(Error::externNoProto, {name, url}));
@@ -172,8 +110,8 @@ bool Session::resolveUrl(Document& doc, ExternProto& ext, const std::string& url
       proto = target->protos.front();
     }
   } else {
-    proto = target->findProto(t.fragment);
-    if (!proto) doc.fail(ext.offset, message(Error::externNoSuchProto, {name, url, t.fragment}));
+    proto = target->findProto(t.fragment());
+    if (!proto) doc.fail(ext.offset, message(Error::externNoSuchProto, {name, url, t.fragment()}));
   }
   if (V2L_Tree::info(*proto).origin == V2L_TypeInfo::externProto) {
     // An EXTERNPROTO pointing at another one: resolve that one first.
@@ -200,7 +138,11 @@ void Session::adopt(Document& doc, ExternProto& ext, const V2L_NodeType& proto, 
       doc.fail(ext.offset, message(Error::externMismatch, {ext.info->name.view(), V2L_Declaration::kindName(d->kind),
                                                            V2L_Field::typeName(d->type), d->name.view(), url}));
     }
-    if (d->isField()) V2L_Tree::value(d->value) = p->value.value();
+    if (d->isField()) {
+      V2L_Tree::value(d->value) = p->value.value();
+      d->source = p->source;
+    }
+    d->url = d->url || p->url;
   }
   Std_List<V2L_Node*>& body = V2L_Tree::body(*ext.type);
   for (V2L_Node* n : proto.nodes()) body.append(n);
@@ -223,7 +165,7 @@ void Session::adoptStandard(ExternProto& ext, const V2L_NodeType& standard) {
     V2L_Tree::bindIs(f, d);
     given.push_back(f);
   }
-  V2L_Node* node = V2L_Tree::makeNode(arena_, &standard, nullptr);
+  V2L_Node* node = V2L_Tree::makeNode(arena_, &standard, nullptr, *ext.info->source, ext.info->line);
   if (!given.empty()) {
     auto* fields = static_cast<V2L_Field*>(arena_.allocate(sizeof(V2L_Field) * given.size(), alignof(V2L_Field)));
     std::copy(given.begin(), given.end(), fields);

@@ -188,6 +188,12 @@ struct Registry {
       doc.path = "<built-in " + std::string(t.name) + ">";
       doc.text = t.interface;
       Parser(doc, arena).parseInterface(*info);
+      // Anchor, AudioClip, ImageTexture, Inline, MovieTexture and Script
+      // "url", Background's six "...Url": the strings that name files.
+      for (V2L_Declaration* d : info->declarations) {
+        const std::string_view n = d->name.view();
+        d->url = d->type == V2L_Field::MFString && (n == "url" || n.ends_with("Url"));
+      }
       types.push_back(V2L_Tree::makeType(arena, info));
     }
   }
@@ -210,3 +216,5 @@ const V2L_NodeType* standardType(std::string_view name) {
 }
 
 }  // namespace v2l
+
+const V2L_NodeType* V2L_NodeType::standard(std::string_view name) { return v2l::standardType(name); }

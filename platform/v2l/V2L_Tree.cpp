@@ -31,18 +31,22 @@ bool declares(const V2L_NodeType& type, const V2L_Declaration* target) {
 // bound field: a node handed into another PROTO's instance through one of
 // its fields still answers from the instance of its own PROTO body. An
 // instance's own IS fields answer from the scope it was read in.
-const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope) {
+// `from`, when given, learns the node whose given field answered, or null
+// when a declared default did.
+const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope, const V2L_Node** from = nullptr) {
   int hops = 0;
   while (const V2L_Declaration* target = V2L_Tree::isTarget(*field)) {
     while (scope && scope->instance() && hops < maxInterfaceHops && !declares(scope->instance()->type(), target)) {
       scope = scope->outer();
       ++hops;
     }
+    if (from) *from = nullptr;
     if (!scope || !scope->instance() || ++hops >= maxInterfaceHops) return &target->value;
     const V2L_Node& instance = *scope->instance();
     const V2L_Declaration* decl = V2L_Tree::info(instance.type()).find(target->name.view());
     if (!decl || !decl->isField() || decl->type != target->type) return &target->value;
     field = givenOrDefault(instance, decl);
+    if (from && field != &decl->value) *from = &instance;
     scope = scope->outer();
   }
   return field;
@@ -53,6 +57,8 @@ const V2L_Field* follow(const V2L_Field* field, const V2L_Scope* scope) {
 
 const Std_CString& V2L_Field::name() const { return decl_ ? decl_->name : V2L_Tree::noName(); }
 V2L_Field::Type_t V2L_Field::type() const { return decl_ ? decl_->type : SFBool; }
+bool V2L_Field::holdsUrls() const { return decl_ && decl_->url; }
+bool V2L_Field::isExposed() const { return decl_ && decl_->kind == V2L_Declaration::exposedField; }
 
 std::string_view V2L_Field::typeName(int type) {
   if (type < firstType || type > lastType) return {};
@@ -73,6 +79,15 @@ V2L_Field::Type_t V2L_Event::type() const { return decl_ ? decl_->type : V2L_Fie
 
 const Std_CString& V2L_NodeType::name() const { return info_->name; }
 bool V2L_NodeType::isProto() const { return info_->origin != V2L_TypeInfo::standard; }
+bool V2L_NodeType::isExternProto() const { return info_->origin == V2L_TypeInfo::externProto; }
+const Std_List<Std_CString*>& V2L_NodeType::urls() const { return info_->urls; }
+const Std_CString& V2L_NodeType::fileName() const { return info_->source ? info_->source->name : V2L_Tree::noName(); }
+std::uint32_t V2L_NodeType::line() const { return info_->line; }
+
+bool V2L_NodeType::declaresField(std::string_view name) const {
+  const V2L_Declaration* d = info_->find(name);
+  return d && d->isField();
+}
 
 // ---- V2L_Node
 
@@ -89,6 +104,44 @@ std::optional<V2L_Field> V2L_Node::field(std::string_view name, const V2L_Scope&
   return V2L_Tree::read(*this, decl, scope);
 }
 
+const Std_CString& V2L_Node::fileName() const { return source_->name; }
+
+const Std_CString& V2L_Node::valueFileName(std::string_view name, const V2L_Scope& scope) const {
+  const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
+  if (!decl || !decl->isField()) return fileName();
+  const V2L_Field* own = givenOrDefault(*this, decl);
+  const V2L_Node* from = own == &decl->value ? nullptr : this;
+  const V2L_Field* answer = follow(own, &scope, &from);
+  if (from) return from->fileName();
+  // A declared default: the file of the declaration that gave it.
+  const V2L_Declaration* declaring = V2L_Tree::declaration(*answer);
+  return declaring && declaring->source ? declaring->source->name : fileName();
+}
+
+V2L_Node::Origin V2L_Node::origin(std::string_view name, const V2L_Scope& start) const {
+  Origin origin;
+  const V2L_Declaration* own = V2L_Tree::info(*type_).find(name);
+  if (!own || !own->isField()) return origin;
+  const V2L_Field* field = givenOrDefault(*this, own);
+  const V2L_Scope* scope = &start;
+  int hops = 0;
+  // The same walk as follow(), remembering where it passes.
+  while (const V2L_Declaration* target = V2L_Tree::isTarget(*field)) {
+    while (scope && scope->instance() && hops < maxInterfaceHops && !declares(scope->instance()->type(), target)) {
+      scope = scope->outer();
+      ++hops;
+    }
+    if (!scope || !scope->instance() || ++hops >= maxInterfaceHops) break;
+    const V2L_Node& instance = *scope->instance();
+    const V2L_Declaration* decl = V2L_Tree::info(instance.type()).find(target->name.view());
+    if (!decl || !decl->isField() || decl->type != target->type) break;
+    origin = {&instance, &decl->name};
+    field = givenOrDefault(instance, decl);
+    scope = scope->outer();
+  }
+  return origin;
+}
+
 bool V2L_Node::isGiven(std::string_view name) const {
   const V2L_Declaration* decl = V2L_Tree::info(*type_).find(name);
   return decl && V2L_Tree::givenField(*this, decl);
@@ -97,8 +150,9 @@ bool V2L_Node::isGiven(std::string_view name) const {
 const Std_List<V2L_Field*>& V2L_Node::fields() const {
   const auto& decls = V2L_Tree::info(*type_).declarations;
   if (!fieldList_) {
-    fieldList_ = ::new (memory_->allocate(sizeof(Std_List<V2L_Field*>), alignof(Std_List<V2L_Field*>)))
-        Std_List<V2L_Field*>(memory_);
+    std::pmr::memory_resource* memory = source_->memory;
+    fieldList_ = ::new (memory->allocate(sizeof(Std_List<V2L_Field*>), alignof(Std_List<V2L_Field*>)))
+        Std_List<V2L_Field*>(memory);
     fieldList_->reserve(decls.size());
     for (const V2L_Declaration* decl : decls) {
       if (decl->isField()) fieldList_->append(const_cast<V2L_Field*>(givenOrDefault(*this, decl)));
@@ -219,11 +273,13 @@ V2L_NodeType* V2L_Tree::makeType(V2L_Arena& arena, const V2L_TypeInfo* info) {
   return t;
 }
 
-V2L_Node* V2L_Tree::makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name) {
+V2L_Node* V2L_Tree::makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name,
+                              const V2L_Source& source, std::uint32_t line) {
   auto* n = ::new (arena.allocate(sizeof(V2L_Node), alignof(V2L_Node))) V2L_Node();
   n->type_ = type;
   n->name_ = name ? name : &noName();
-  n->memory_ = &arena;
+  n->source_ = &source;
+  n->line_ = line;
   return n;
 }
 

@@ -134,6 +134,7 @@ TEST(ovofstream, AFileThatCannotBeOpenedGivesAFailedStream) {
   ovofstream out("/nonexistent-folder/x.wrl");
   EXPECT_FALSE(out);
   EXPECT_EQ(out.is_open(), 0);
+  EXPECT_EQ(out.errorText(), "No such file or directory");
   ovofstream bad(-1);
   EXPECT_FALSE(bad);
 }
@@ -173,8 +174,18 @@ TEST(ovofstream, ItemsGoToTheWriterOfTheModeAndFailWithoutOne) {
     out << ovcp::ref << *c << ovcp::endl << ovcp::exproto << behavior << ovcp::endl << ovcp::ref << path << ovcp::endl;
     EXPECT_TRUE(out);
     EXPECT_EQ(written, "component");
-    out << ovcp::proto << *c;  // no writer for proto
+    EXPECT_EQ(slurp(file.path()), "") << "in place only when closed";
+    out.flush();
+    EXPECT_EQ(out.errorText(), "");
+  }
+  EXPECT_EQ(slurp(file.path()), "REF Chair\nBEH spin\nPATH tour\n");
+  {
+    // A file whose item could not be written is not whole: it replaces
+    // nothing.
+    ovofstream out(file.path().c_str());
+    out << ovcp::ref << *c << ovcp::endl << ovcp::proto << *c;  // no writer for proto
     EXPECT_FALSE(out);
+    EXPECT_EQ(out.errorText(), "an item could not be written");
   }
   EXPECT_EQ(slurp(file.path()), "REF Chair\nBEH spin\nPATH tour\n");
   ovofstream::setComponentWriter(ovofstream::ref, nullptr);
@@ -186,6 +197,62 @@ TEST(ovofstream, ItemsGoToTheWriterOfTheModeAndFailWithoutOne) {
   ovofstream out(none.path().c_str());
   out << *c;  // before any mode
   EXPECT_FALSE(out);
+}
+
+// Each stream writes items with the table attached to it, else with the
+// process-wide default, which is empty until a caller fills it; one
+// stream's table is no other stream's.
+TEST(ovofstream, AStreamWritesWithItsOwnWritersElseTheDefault) {
+  OvRef<OvComponent> c(new OvComponent("c1", "Chair", "", nullptr, nullptr, nullptr, 0, 0));
+  ovofstream::WriterTable own;
+  own.component[ovofstream::ref] = [](ovofstream& out, const OvComponent& item) {
+    out << "OWN " << item.getComponentName();
+  };
+  ovofstream::WriterTable shared;
+  shared.component[ovofstream::ref] = writeComponentRef;
+
+  struct Case {
+    const char* name;
+    bool defaultSet;
+    bool attach;
+    bool clearAfter;
+    const char* text;  // null: the stream fails and replaces nothing
+  };
+  const Case cases[] = {
+      {"no writers anywhere", false, false, false, nullptr},
+      {"its own writers, no default", false, true, false, "OWN Chair\n"},
+      {"the default", true, false, false, "REF Chair\n"},
+      {"its own writers over the default", true, true, false, "OWN Chair\n"},
+      {"its own writers cleared: the default", true, true, true, "REF Chair\n"},
+      {"its own writers cleared, no default", false, true, true, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ovofstream::setDefaultWriters(k.defaultSet ? shared : ovofstream::WriterTable{});
+    TempFile file("writers.txt");
+    TempFile other("writers-other.txt");
+    {
+      ovofstream out(file.path().c_str());
+      ovofstream bystander(other.path().c_str());
+      if (k.attach) out.setWriters(own);
+      if (k.clearAfter) out.clearWriters();
+      EXPECT_EQ(out.hasOwnWriters(), k.attach && !k.clearAfter);
+      EXPECT_FALSE(bystander.hasOwnWriters());
+      out << ovcp::ref << *c << ovcp::endl;
+      bystander << ovcp::ref << *c << ovcp::endl;
+      EXPECT_EQ(static_cast<bool>(out), k.text != nullptr);
+      EXPECT_EQ(static_cast<bool>(bystander), k.defaultSet) << "another stream keeps to the default";
+    }
+    EXPECT_EQ(std::filesystem::exists(file.path()), k.text != nullptr);
+    if (k.text) {
+      EXPECT_EQ(slurp(file.path()), k.text);
+    }
+    if (k.defaultSet) {
+      EXPECT_EQ(slurp(other.path()), "REF Chair\n");
+    }
+  }
+  ovofstream::setDefaultWriters({});
+  EXPECT_EQ(ovofstream::getComponentWriter(ovofstream::ref), nullptr);
 }
 
 TEST(VrmlText, Viewpoint) {

@@ -7,6 +7,7 @@
 
 #include "WorldFixture.h"
 
+#include "componentloaders/OvVrmlComponentLoader.h"
 #include "ovcp/ovofstream.h"
 #include "vrmltext/OvComponentText.h"
 
@@ -127,6 +128,7 @@ template <class Item>
 std::string modeText(const fs::path& path, ovofstream& (*mode)(ovofstream&), const Item& item) {
   {
     ovofstream out(path.string().c_str());
+    out.setWriters(OvVrmlComponentLoader::vrmlWriters());
     out << mode << item;
   }
   return readFile(path);

@@ -47,11 +47,6 @@ std::string typeName(const SoNode& node) { return node.getTypeId().getName().get
 
 // Differences that are right, each with its reason.
 //
-// The drag, touch and visibility sensors among a Transform's children are
-// not in the graph: they become the sensor of a component among the same
-// children (and are dropped when there is none).
-constexpr std::array transformSensors{"VRMLCylinderSensor", "VRMLPlaneSensor", "VRMLSphereSensor",
-                                      "VRMLTouchSensor", "VRMLVisibilitySensor"};
 // Fields the file does not give hold the VRML97 defaults; Coin's own
 // defaults differ for these (VRML97 writes pi/4 and pi/2 to six places).
 struct Default {
@@ -203,20 +198,18 @@ private:
       } else if (want->isOfType(SoSFNode::getClassTypeId())) {
         nodes(static_cast<const SoSFNode*>(have)->getValue(), static_cast<const SoSFNode*>(want)->getValue(), at);
       } else if (want->isOfType(SoMFNode::getClassTypeId())) {
-        lists(children(*static_cast<const SoMFNode*>(have), false),
-              children(*static_cast<const SoMFNode*>(want), type == "VRMLTransform" && name == "children"), at);
+        lists(children(*static_cast<const SoMFNode*>(have)), children(*static_cast<const SoMFNode*>(want)), at);
       } else if (!have->isSame(*want) && text(*have) != text(*want) && !isVrmlDefault(type, name, *have, *want)) {
         note(at, text(*have), text(*want));
       }
     }
   }
 
-  std::vector<const SoNode*> children(const SoMFNode& field, bool withoutSensors) const {
+  std::vector<const SoNode*> children(const SoMFNode& field) const {
     std::vector<const SoNode*> list;
     for (int i = 0; i < field.getNum(); ++i) {
       const SoNode* node = expanded(field[i]);
       if (node && node->isOfType(SoProto::getClassTypeId())) continue;  // a PROTO declaration
-      if (withoutSensors && node && listed(transformSensors, typeName(*node))) continue;
       if (onPath(node)) continue;  // see nodes()
       list.push_back(field[i]);
     }

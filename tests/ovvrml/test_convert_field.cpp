@@ -3,12 +3,19 @@
 #include "handles/convertField.h"
 
 #include <Inventor/VRMLnodes/SoVRMLCoordinate.h>
+#include <Inventor/fields/SoMFColor.h>
+#include <Inventor/fields/SoMFFloat.h>
+#include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/fields/SoMFVec2f.h>
+#include <Inventor/fields/SoMFVec3f.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace ovvrml;
@@ -127,6 +134,70 @@ TEST(ConvertField, ALargeListIsOneEditWithOneNotification) {
   EXPECT_FALSE(coordinate->point.isDefault());
   sensor.detach();
   coordinate->unref();
+}
+
+// Large parsed arrays go into storage the field owns from then on: it
+// edits, grows, shrinks and frees them as its own (the sanitized build
+// checks how each is allocated and freed), and they stay when the parse
+// tree is gone.
+TEST(ConvertField, ParsedArraysBecomeTheFieldsOwn) {
+  std::string points, faceIndices, floats, texture;
+  for (int i = 0; i < 30000; ++i) {
+    points += std::to_string(i) + " 0.5 -" + std::to_string(i) + ",\n";
+    faceIndices += std::to_string(i) + (i % 4 == 3 ? " -1,\n" : " ");
+    floats += std::to_string(i) + ".25 ";
+    texture += "0.5 " + std::to_string(i) + ", ";
+  }
+  auto vectors = std::make_unique<SoMFVec3f>();
+  SoMFVec3f point, normal;
+  SoMFColor color;
+  SoMFInt32 index;
+  SoMFFloat numbers;
+  SoMFVec2f coordinates;
+  {
+    ParsedScene scene("Group { children [ IndexedFaceSet { coord Coordinate { point [" + points +
+                      "] } normal Normal { vector [" + points + "] } color Color { color [" + points +
+                      "] } texCoord TextureCoordinate { point [" + texture + "] } coordIndex [" + faceIndices +
+                      "] } ScalarInterpolator { key [" + floats + "] } ] }");
+    ASSERT_TRUE(scene.ok());
+    const V2L_Node& faces = *scene.last().field("children")->value().mfNode->front();
+    const V2L_Node& keys = *(*scene.last().field("children")->value().mfNode)[1];
+    auto nodeField = [](const V2L_Node& node, const char* name, const char* inner) {
+      return node.field(name)->value().sfNode->field(inner);
+    };
+    convertField(point, nodeField(faces, "coord", "point")->value().mfVec3f);
+    convertField(normal, nodeField(faces, "normal", "vector")->value().mfVec3f);
+    convertField(color, nodeField(faces, "color", "color")->value().mfColor);
+    convertField(coordinates, nodeField(faces, "texCoord", "point")->value().mfVec2f);
+    convertField(index, faces.field("coordIndex")->value().mfInt32);
+    convertField(numbers, keys.field("key")->value().mfFloat);
+    // The same parsed values again, into a second field.
+    convertField(*vectors, nodeField(faces, "coord", "point")->value().mfVec3f);
+  }
+  ASSERT_EQ(point.getNum(), 30000);
+  EXPECT_EQ(point[29999], SbVec3f(29999, 0.5f, -29999));
+  EXPECT_EQ(normal[7], SbVec3f(7, 0.5f, -7));
+  EXPECT_EQ(color[8], SbColor(8, 0.5f, -8));
+  EXPECT_EQ(coordinates[9], SbVec2f(0.5f, 9));
+  ASSERT_EQ(index.getNum(), 37500);  // four indices and a -1 at a time
+  EXPECT_EQ(index[4], -1);
+  EXPECT_EQ(index[37498], 29999);
+  ASSERT_EQ(numbers.getNum(), 30000);
+  EXPECT_EQ(numbers[29999], 29999.25f);
+  EXPECT_EQ((*vectors)[12345], point[12345]);
+
+  point.set1Value(40000, SbVec3f(1, 2, 3));  // grows: a new block, the old one freed
+  EXPECT_EQ(point[29999], SbVec3f(29999, 0.5f, -29999));
+  EXPECT_EQ(point[40000], SbVec3f(1, 2, 3));
+  index.setNum(2);  // shrinks
+  index.set1Value(1, 7);
+  EXPECT_EQ(index[1], 7);
+  numbers.deleteValues(0, 29000);
+  EXPECT_EQ(numbers[0], 29000.25f);
+  color.setValue(SbColor(1, 1, 1));
+  EXPECT_EQ(color.getNum(), 1);
+  vectors.reset();  // frees its values
+  EXPECT_EQ(point[12345], SbVec3f(12345, 0.5f, -12345));
 }
 
 }  // namespace

@@ -1,36 +1,20 @@
 // The life cycle of node handles: one shared body per node, counted by the
 // handles that point to it.
+#include "DeathWatch.h"
 #include "handles/Box.h"
 #include "handles/Group.h"
 #include "handles/Shape.h"
 #include "handles/Sound.h"
 #include "handles/Transform.h"
 
-#include <Inventor/sensors/SoNodeSensor.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace ovvrml;
+using nodetest::DeathWatch;
 
 namespace {
-
-// Tells whether a node was destroyed, without holding a reference to it.
-class DeathWatch {
-public:
-  explicit DeathWatch(SoNode* node) : sensor_(&DeathWatch::ignore, nullptr) {
-    sensor_.setDeleteCallback(&DeathWatch::died, this);
-    sensor_.attach(node);
-  }
-  bool dead() const { return dead_; }
-
-private:
-  static void ignore(void*, SoSensor*) {}
-  static void died(void* self, SoSensor*) { static_cast<DeathWatch*>(self)->dead_ = true; }
-  SoNodeSensor sensor_;
-  bool dead_ = false;
-};
 
 TEST(NodeHandle, NewHandleHoldsANewNodeWithOneReference) {
   Sound sound;

@@ -157,7 +157,8 @@ TEST_F(LoadContexts, CoinsReadErrorsDuringALoadReachItsSink) {
   EXPECT_EQ(console.err, "");
   const Diagnostic* coin = tee.seen.find("coin.read");
   ASSERT_NE(coin, nullptr);
-  EXPECT_EQ(coin->severity, Severity::error);
+  // The loader's message is the error; Coin's words are a note that says why.
+  EXPECT_EQ(coin->severity, Severity::note);
   EXPECT_THAT(coin->file, HasSubstr("broken.iv"));
   EXPECT_EQ(coin->line, 2);
   ASSERT_NE(tee.seen.find("keyword.component"), nullptr);
@@ -177,7 +178,7 @@ TEST_F(LoadContexts, CoinsReadErrorsDuringALoadReachItsSink) {
 }  // namespace
 
 // A texture whose image is missing is drawn without it, as VRML browsers
-// do: Coin's complaint arrives as a warning and the load succeeds.
+// do: the load says so in a warning and succeeds.
 TEST_F(LoadContexts, AMissingTextureImageIsAWarningNotAFailedLoad) {
   write("textured.wrl",
         "#VRML V2.0 utf8\n"
@@ -193,7 +194,7 @@ TEST_F(LoadContexts, AMissingTextureImageIsAWarningNotAFailedLoad) {
   bool sawTexture = false;
   for (const Diagnostic& d : reports.reports()) {
     EXPECT_NE(d.severity, Severity::error) << d.code << ": " << d.message;
-    sawTexture = sawTexture || d.code == "coin.texture";
+    sawTexture = sawTexture || d.code == "media.missing";
   }
   EXPECT_TRUE(sawTexture);
 }

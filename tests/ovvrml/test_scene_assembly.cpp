@@ -1,5 +1,6 @@
 // SceneBuilder::createScene and Transform::addChildren: what goes into the
 // scene, what goes to the database, in which order.
+#include "DeathWatch.h"
 #include "FactoryFixture.h"
 #include "ParsedScene.h"
 
@@ -8,7 +9,9 @@
 #include "ovcp/OvProximitySensor.h"
 #include "ovcp/OvViewpoint.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/NodeRecord.h"
 #include "scene/SceneBuilder.h"
+#include "scene/SceneRecord.h"
 
 #include <Inventor/VRMLnodes/SoVRMLNodes.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,11 +206,14 @@ TEST_F(SceneAssembly, WithoutADatabaseWorldItemsAreLeftOut) {
   EXPECT_EQ(childTypes(*scene.node()), (std::vector<std::string>{"VRMLBox", "VRMLTimeSensor"}));
 }
 
-TEST_F(SceneAssembly, ASensorWithoutAComponentIsDropped) {
-  Parsed world("#VRML V2.0 utf8\nTransform { children [ PlaneSensor { } Box { } ] }\n");
+// Without a component to sense for, a sensor senses for its group, as
+// VRML97 means it: it stays where it stood.
+TEST_F(SceneAssembly, ASensorWithoutAComponentStaysWhereItStood) {
+  Parsed world("#VRML V2.0 utf8\nTransform { children [ Box { } PlaneSensor { } Sphere { } ] }\n");
   const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
   ASSERT_EQ(scene.node()->getNumChildren(), 1);
-  EXPECT_EQ(childTypes(*static_cast<SoGroup*>(scene.node()->getChild(0))), (std::vector<std::string>{"VRMLBox"}));
+  EXPECT_EQ(childTypes(*static_cast<SoGroup*>(scene.node()->getChild(0))),
+            (std::vector<std::string>{"VRMLBox", "VRMLPlaneSensor", "VRMLSphere"}));
   EXPECT_EQ(db.getNumComponents(), 0);
 }
 
@@ -236,6 +243,52 @@ TEST_F(SceneAssembly, TransformBuildsOtherProtoInstancesAsTheirFirstBodyNode) {
   EXPECT_TRUE(holds(static_cast<SoVRMLBox*>(transform.getChild(0))->size, "4 5 6")) << "IS answers from the instance";
 }
 
+TEST_F(SceneAssembly, ProtoInstanceNodesGoWithTheirScene) {
+  // The record of an instance names the nodes IS joined: the instance's own
+  // node (IS on its own field), or a Script that holds it. Neither may keep
+  // the instance's node alive once the scene lets go of it.
+  const char* const worlds[] = {
+      "PROTO Post [ exposedField SFVec3f t 0 0 0 ] { Transform { translation IS t } }\n"
+      "Post { t 1 2 3 }\n",
+      "PROTO Held [ field SFFloat f 1 ] {\n"
+      "  DEF T Transform { }\n"
+      "  Script { field SFNode target USE T  field SFFloat f IS f }\n"
+      "}\n"
+      "Held { f 2 }\n",
+  };
+  for (const char* text : worlds) {
+    SCOPED_TRACE(text);
+    Parsed world(declared(text));
+    ASSERT_TRUE(world.ok());
+    std::optional<nodetest::DeathWatch> watch;
+    {
+      const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+      ASSERT_EQ(scene.node()->getNumChildren(), 1);
+      SoNode* instance = scene.node()->getChild(0);
+      ASSERT_TRUE(instance->isOfType(SoVRMLTransform::getClassTypeId()));
+      ASSERT_NE(findRecord<VrmlInstanceRecord>(*instance), nullptr) << "the instance is recorded";
+      watch.emplace(instance);
+    }
+    EXPECT_TRUE(watch->dead());
+  }
+}
+
+TEST_F(SceneAssembly, AnInterfaceNodeIsOneNodeForEveryIsThatNamesIt) {
+  // Two IS of one SFNode field: both fields hold the node the instance
+  // gave, not a copy each (a writer would see the instance's fields differ).
+  Parsed world(declared("PROTO Pair [ exposedField SFNode geom NULL ] {\n"
+                        "  Group { children [ Shape { geometry IS geom } Shape { geometry IS geom } ] }\n"
+                        "}\n"
+                        "Pair { geom Box { size 1 2 3 } }\n"));
+  const Group scene = SceneBuilder::createScene(load(), world.nodes(), world.routes());
+  ASSERT_EQ(scene.node()->getNumChildren(), 1);
+  const auto& group = *static_cast<SoGroup*>(scene.node()->getChild(0));
+  ASSERT_EQ(childTypes(group), (std::vector<std::string>{"VRMLShape", "VRMLShape"}));
+  const SoNode* first = static_cast<SoVRMLShape*>(group.getChild(0))->geometry.getValue();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, static_cast<SoVRMLShape*>(group.getChild(1))->geometry.getValue());
+}
+
 TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   Parsed world(declared("DEF early PointLight { }\n"
                         "PROTO Ghost [ ] { OvComponent { geometry OvGeometry { url \"nowhere.wrl\" } } }\n"
@@ -250,7 +303,9 @@ TEST_F(SceneAssembly, MissingGeometryIsReportedAndTheRestIsBuilt) {
   const Diagnostic& report = reports.reports().front();
   EXPECT_EQ(report.severity, Severity::error);
   EXPECT_EQ(report.code, "registry.geometry-missing");
-  EXPECT_EQ(report.file, "worlds/ghost.wrl");
+  // At the instance that names the component, in the file it was read from.
+  EXPECT_EQ(report.file, (registryRoot() / "worlds/test.wrl").string());
+  EXPECT_EQ(report.line, world.named("late").line() - 1);
   EXPECT_EQ(report.message, "ComponentFactory::createComponent - Geometry file not in registry: \"nowhere.wrl\" "
                             "(component ghost1 of type Ghost, registry " +
                                 registryRoot().string() + ")");

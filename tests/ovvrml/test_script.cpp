@@ -18,6 +18,7 @@ TEST(Script, OwnDeclarationsBecomeFields) {
       field SFVec3f offset 1 2 3
       field MFString names [ "a" "b" ]
       field SFNode target Group { }
+      exposedField SFFloat speed 2
       eventIn SFTime go
       eventOut SFBool done
       mustEvaluate TRUE })");
@@ -28,7 +29,8 @@ TEST(Script, OwnDeclarationsBecomeFields) {
     const char* type;
     int role;
   } cases[] = {{"offset", "SFVec3f", SoField::NORMAL_FIELD}, {"names", "MFString", SoField::NORMAL_FIELD},
-               {"target", "SFNode", SoField::NORMAL_FIELD},  {"go", "SFTime", SoField::EVENTIN_FIELD},
+               {"target", "SFNode", SoField::NORMAL_FIELD},  {"speed", "SFFloat", SoField::EXPOSED_FIELD},
+               {"go", "SFTime", SoField::EVENTIN_FIELD},
                {"done", "SFBool", SoField::EVENTOUT_FIELD}};
   for (const auto& c : cases) {
     const SoField* field = script->getField(c.name);

@@ -158,6 +158,46 @@ TEST_F(FileText, DescriptorAndStreamFormsWriteWhatTheNamedFormWrites) {
   EXPECT_EQ(readFile(out / "exported-stream.wrl"), readFile(out / "exported.wrl"));
 }
 
+// The library registers no writers for the whole process: a stream of the
+// caller's with none attached writes no component. The saves attach the
+// VRML writers to the streams they write, companions included, and leave a
+// stream's own choice as it was; writers a caller attached are the ones used.
+TEST_F(FileText, SavesAttachTheVrmlWritersAndKeepTheStreamsOwn) {
+  OvComponent* c = chair();
+  EXPECT_EQ(ovofstream::getComponentWriter(ovofstream::proto), nullptr) << "nothing registered at load time";
+  {
+    ovofstream bare(RWCString((out / "bare.wrl").string()));
+    bare << ovcp::proto << *c;
+    EXPECT_FALSE(bare);
+  }
+  EXPECT_FALSE(fs::exists(out / "bare.wrl"));
+
+  ASSERT_EQ(components.saveComponent(RWCString((out / "named.wrl").string()), *c), 1);
+  {
+    fs::create_directories(out / "stream");
+    ovofstream stream(RWCString((out / "stream" / "named.wrl").string()));
+    EXPECT_EQ(components.saveComponent(stream, *c, RWCString((out / "stream" / "named.wrl.i").string())), 1);
+    EXPECT_FALSE(stream.hasOwnWriters()) << "the save's writers go with it";
+  }
+  EXPECT_EQ(readFile(out / "stream" / "named.wrl"), readFile(out / "named.wrl"));
+  EXPECT_EQ(readFile(out / "stream" / "named.wrl.i"), readFile(out / "named.wrl.i"));
+
+  ovofstream::WriterTable own = OvVrmlComponentLoader::vrmlWriters();
+  own.component[ovofstream::exproto] = [](ovofstream& stream, const OvComponent& item) {
+    stream << "MINE " << item.getComponentName();
+  };
+  {
+    fs::create_directories(out / "own");
+    ovofstream stream(RWCString((out / "own" / "named.wrl").string()));
+    stream.setWriters(own);
+    EXPECT_EQ(components.saveComponent(stream, *c, RWCString((out / "own" / "named.wrl.i").string())), 1);
+    EXPECT_TRUE(stream.hasOwnWriters());
+  }
+  EXPECT_EQ(readFile(out / "own" / "named.wrl"), readFile(out / "named.wrl")) << "proto is the library's";
+  EXPECT_THAT(readFile(out / "own" / "named.wrl.i"), HasSubstr("\nMINE Chair\nChair { }\n"))
+      << "the implementation file writes with its component file's writers";
+}
+
 TEST_F(FileText, ExportedComponentDeclaresTheGenericComponentInterface) {
   OvComponent* c = chair();
   components.saveComponentAsVrml(RWCString((out / "Chair.wrl").string()), *c);
@@ -352,15 +392,23 @@ TEST_F(FileText, FileKindsComeFromTheTextNotTheName) {
   EXPECT_EQ(worlds.isWorldFile(missing), 0);
 }
 
-TEST_F(FileText, WritersOfUnwritableFilesWriteNothingAndReturn) {
+// A file that cannot be created: the save writes nothing, gives 0 and says
+// so on standard error (the default sink).
+TEST_F(FileText, WritersOfUnwritableFilesWriteNothingAndSaySo) {
   OvComponent* c = chair();
   const RWCString nowhere((out / "no" / "such" / "folder" / "x.wrl").string());
-  components.saveComponent(nowhere, *c);
-  components.saveComponentAsVrml(nowhere, *c);
-  components.saveComponentGeometry(nowhere, *c);
-  worlds.saveWorld(nowhere);
-  worlds.saveWorldAsVrml(nowhere, OvVrmlWorldLoader::msvrml);
+  const Console console = captureConsole([&] {
+    EXPECT_EQ(components.saveComponent(nowhere, *c), 0);
+    EXPECT_EQ(components.saveComponentAsVrml(nowhere, *c), 0);
+    EXPECT_EQ(components.saveComponentGeometry(nowhere, *c), 0);
+    EXPECT_EQ(worlds.saveWorld(nowhere), 0);
+    EXPECT_EQ(worlds.saveWorldAsVrml(nowhere, OvVrmlWorldLoader::msvrml), 0);
+  });
   EXPECT_FALSE(fs::exists(out / "no"));
+  EXPECT_EQ(console.out, "");
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += nowhere.str() + ": error: No such file or directory\n";
+  EXPECT_EQ(console.err, expected);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ struct ComponentSlots : OvVrmlComponentLoader {
         slotOf(&C::lastGeometryFile),
         slotOf(&C::loadBehavior),
         slotOf(&C::loadComponent),
-        slotOf(static_cast<void (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponent)),
+        slotOf(static_cast<int (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponent)),
         slotOf(&C::createComponentFromFile),
         slotOf(&C::isBehaviorsFile),
         slotOf(&C::isComponentFile),
@@ -167,12 +167,12 @@ struct ComponentSlots : OvVrmlComponentLoader {
         slotOf(&ComponentSlots::findBehaviorLibDefBlock),
         slotOf(&ComponentSlots::findCompDefBlock),
         slotOf(&ComponentSlots::validateBehaviorLibrary),
-        slotOf(static_cast<void (C::*)(ovofstream&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
-        slotOf(static_cast<void (C::*)(const int&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
-        slotOf(static_cast<void (C::*)(ovofstream&, const OvComponent&)>(&C::saveComponentAsVrml)),
-        slotOf(static_cast<void (C::*)(const int&, const OvComponent&)>(&C::saveComponentAsVrml)),
-        slotOf(static_cast<void (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponentAsVrml)),
-        slotOf(&C::saveComponentGeometry),
+        slotOf(static_cast<int (C::*)(ovofstream&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
+        slotOf(static_cast<int (C::*)(const int&, const OvComponent&, const RWCString&)>(&C::saveComponent)),
+        slotOf(static_cast<int (C::*)(ovofstream&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(static_cast<int (C::*)(const int&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(static_cast<int (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponentAsVrml)),
+        slotOf(static_cast<int (C::*)(const RWCString&, const OvComponent&)>(&C::saveComponentGeometry)),
         slotOf(&C::stripVersion),
     };
   }
@@ -184,12 +184,12 @@ struct WorldSlots : OvVrmlWorldLoader {
     return {
         slotOf(&W::loadWorldFile),
         slotOf(&W::isWorldFile),
-        slotOf(static_cast<void (W::*)(const RWCString&)>(&W::saveWorld)),
+        slotOf(static_cast<int (W::*)(const RWCString&)>(&W::saveWorld)),
         slotOf(&WorldSlots::extractWorldDef),
         slotOf(&WorldSlots::findWorldDefBlock),
-        slotOf(static_cast<void (W::*)(const int&)>(&W::saveWorld)),
-        slotOf(static_cast<void (W::*)(const int&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
-        slotOf(static_cast<void (W::*)(const RWCString&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
+        slotOf(static_cast<int (W::*)(const int&)>(&W::saveWorld)),
+        slotOf(static_cast<int (W::*)(const int&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
+        slotOf(static_cast<int (W::*)(const RWCString&, vrmlFlavor_t)>(&W::saveWorldAsVrml)),
     };
   }
 };

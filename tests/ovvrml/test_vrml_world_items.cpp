@@ -7,9 +7,12 @@
 
 #include "ovcp/OvDatabaseDescription.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
+#include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoSpotLight.h>
 
@@ -234,6 +237,35 @@ TEST_F(WorldItems, TheFirstFogIsBound) {
   loadVrml("Fog { fogType \"LINEAR\" visibilityRange 12 }\nFog { fogType \"EXPONENTIAL\" visibilityRange 40 }\n", db);
   EXPECT_EQ(db.getEnvironment()->fogType.getValue(), SoEnvironment::HAZE);
   EXPECT_FLOAT_EQ(db.getEnvironment()->fogVisibility.getValue(), 12.0f);
+}
+
+TEST_F(WorldItems, ItemsInsideAnInlineAreFoundInItsContentAndPlaced) {
+  // An Inline keeps its loaded content to itself: a search finds the items
+  // there only on the whole path, and places them by the Inline's parents.
+  write("inner.wrl", "#VRML V2.0 utf8\n"
+                     "PointLight { location 1 0 0 intensity 0.25 }\n"
+                     "DEF far Viewpoint { position 0 0 5 }\n"
+                     "NavigationInfo { speed 3 }\n");
+  loadVrml("Transform { translation 1 2 3 children Inline { url \"inner.wrl\" } }\n", db);
+  SoNode& scene = *db.getComponentSceneRoot();
+
+  const std::vector<SceneLight> lights = lightsInScene(scene);
+  ASSERT_EQ(lights.size(), 1u);
+  ASSERT_TRUE(lights[0].light->isOfType(SoVRMLPointLight::getClassTypeId()));
+  EXPECT_FLOAT_EQ(lights[0].light->intensity.getValue(), 0.25f);
+  SbVec3f location;
+  lights[0].toWorld.multVecMatrix(static_cast<const SoVRMLPointLight&>(*lights[0].light).location.getValue(), location);
+  EXPECT_TRUE(location.equals(SbVec3f(2, 2, 3), 1e-5f)) << location[0] << " " << location[1] << " " << location[2];
+
+  const std::vector<SceneViewpoint> viewpoints = viewpointsInScene(scene);
+  ASSERT_EQ(viewpoints.size(), 1u);
+  EXPECT_EQ(viewpoints[0].viewpoint.getName(), "far");
+  EXPECT_TRUE(viewpoints[0].viewpoint.getPosition().equals(SbVec3f(1, 2, 8), 1e-5f));
+
+  const SoVRMLNavigationInfo* navigation = firstNavigationInfo(scene);
+  ASSERT_NE(navigation, nullptr);
+  ASSERT_TRUE(navigation->isOfType(SoVRMLNavigationInfo::getClassTypeId()));
+  EXPECT_FLOAT_EQ(navigation->speed.getValue(), 3.0f);
 }
 
 }  // namespace

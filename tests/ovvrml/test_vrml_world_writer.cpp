@@ -377,7 +377,13 @@ TEST_F(WorldWriter, SubcomponentsAreWrittenByTheirParentOnly) {
                               "          name_seed \"leg\"\n"
                               "          component Leg {\n"));
   EXPECT_THAT(plain(), Not(HasSubstr("table1:leg")));
-  EXPECT_THAT(plain(OvVrmlWorldLoader::msvrml), Not(HasSubstr("table1:leg")));
+  // msvrml has no prototypes: each subcomponent is written once, as a
+  // Transform among its parent's children.
+  const std::string ms = plain(OvVrmlWorldLoader::msvrml);
+  const std::size_t table = ms.find("DEF table1 Transform {");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_EQ(count(ms, "DEF table1:leg00 Transform {"), 1u);
+  EXPECT_GT(ms.find("DEF table1:leg00 Transform {"), ms.find("  children [\n", table));
 }
 
 TEST_F(WorldWriter, RoutesToNodesTheFileDoesNotHoldBecomeComments) {

@@ -103,9 +103,18 @@ TEST_F(WorldRecords, MissingNumbersKeepTheirValues) {
   }
 }
 
+// The world goes on without them, and says what it lost, where.
 TEST_F(WorldRecords, ComponentsThatCannotBeLoadedAddNothing) {
-  loadQuietly("COMPONENT\nOBJECT_NAME x\nCOMPONENT_NAME Nowhere\nEND\nCOMPONENT\nOBJECT_NAME y\nEND\n"
-              "COMPONENT\nOBJECT_NAME e\nCOMPONENT_NAME Empty\n");
+  const WorldLoad loaded = load("COMPONENT\nOBJECT_NAME x\nCOMPONENT_NAME Nowhere\nEND\nCOMPONENT\nOBJECT_NAME y\nEND\n"
+                                "COMPONENT\nOBJECT_NAME e\nCOMPONENT_NAME Empty\n");
+  EXPECT_EQ(loaded.result, 1);
+  EXPECT_EQ(loaded.out, "");
+  const std::string world = path("world.wld");
+  const std::string registry = root.string();
+  EXPECT_EQ(loaded.err, world + ":4: error: component type \"Nowhere\" of \"x\" is not in the registry " + registry + "\n" +
+                            world + ":7: error: component type \"\" of \"y\" is not in the registry " + registry + "\n" +
+                            world + ":10: error: component \"e\" of type \"Empty\" could not be loaded from " + registry +
+                            "/components/Empty.cmp\n");
   EXPECT_EQ(db.getNumComponents(), 0);
 }
 

@@ -14,6 +14,10 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +64,11 @@ inline Difference compare(const ovvrml::render::Image& a, const ovvrml::render::
 // its first viewpoint, its headlight, VRML97's lights and fog.
 inline ovvrml::render::RenderedWorld coinPicture(const std::filesystem::path& file,
                                                  const ovvrml::render::RenderOptions& options) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Coin 4.0's reader never frees the PROTO instances and Script fields it
+  // reads, nor its Background the cube of images it draws.
+  const __lsan::ScopedDisabler coinLeaksWhatItReadsAndDraws;
+#endif
   SoInput input;
   if (!input.openFile(file.string().c_str())) return {{}, "Coin cannot open " + file.string()};
   SoSeparator* graph = SoDB::readAll(&input);

@@ -5,6 +5,8 @@
 
 #include "ovvrml/VrmlFilesFixture.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,29 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// What `info` says of a world's database and scene: its text without the
+// file's name and kind and what it tells of the file's own text (its
+// prototypes, nodes, Inlines, media, DEF names and where world items sit),
+// which a written world spells its own way.
+std::string databaseAndScene(const std::string& info) {
+  static const std::vector<std::string> fileSections{"file", "kind", "prototypes", "nodes", "inlines",
+                                                     "media", "defNames", "worldItems"};
+  std::istringstream in(info);
+  std::string kept;
+  bool skipping = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != ' ') {
+      const std::string key = line.substr(0, line.find(':'));
+      skipping = std::find(fileSections.begin(), fileSections.end(), key) != fileSections.end();
+    }
+    if (!skipping) kept += line + "\n";
+  }
+  return kept;
+}
+
 // The toolset form: `info` of the written world (with the component files
-// beside it) says what `info` of the original says.
+// beside it) says what `info` of the original says of its database and
+// scene.
 TEST_F(Program, ConvertToolsetFormLoadsAgainAsTheSameWorld) {
   const std::string reg = registry().string();
   const Outcome original = run({"info", "--accept-behaviors", example("gallery.wrl")});
@@ -33,7 +56,8 @@ TEST_F(Program, ConvertToolsetFormLoadsAgainAsTheSameWorld) {
 
   const Outcome again = run({"info", "--accept-behaviors", "toolset/gallery.wrl", "--registry", reg});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, original.out);
+  EXPECT_THAT(original.out, HasSubstr("components:\n  - name: lamp1\n"));
+  EXPECT_EQ(databaseAndScene(again.out), databaseAndScene(original.out));
 }
 
 // A keyword world keeps what a VRML world can carry.
@@ -109,6 +133,33 @@ TEST_F(Program, ConvertIntoAFolderThatCannotBeMadeFails) {
   EXPECT_THAT(r.err, HasSubstr("cannot make the folder"));
 }
 
+// --flavor says which VRML to write: with glTF or X3D it is refused before
+// anything is loaded. (Names the program cannot write: the table below.)
+TEST_F(Program, ConvertRefusesAFlavorForGltfAndX3d) {
+  for (const char* out : {"x.glb", "x.x3d"}) {
+    const Outcome flavor = run({"convert", example("gallery.wrl"), out, "--flavor", "vrml"});
+    EXPECT_EQ(flavor.status, 2) << out;
+    EXPECT_EQ(flavor.err, "ovvrml: --flavor applies to VRML output only\n") << out;
+    EXPECT_FALSE(fs::exists(work / out)) << out;
+  }
+}
+
+TEST_F(Program, ConvertWritesGltfAndX3d) {
+  for (const char* out : {"out/g.glb", "out/g.gltf", "out/g.x3dv", "out/g.x3d"}) {
+    const Outcome r = run({"convert", "--accept-behaviors", example("gallery.wrl"), out});
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+    EXPECT_EQ(r.out, "") << out;
+    EXPECT_TRUE(fs::is_regular_file(work / out)) << out;
+  }
+  EXPECT_EQ(readText(work / "out/g.glb").substr(0, 4), "glTF");
+  EXPECT_TRUE(fs::is_regular_file(work / "out/g.bin"));
+  EXPECT_EQ(firstLine(work / "out/g.x3dv"), "#X3D V3.3 utf8");
+  EXPECT_EQ(firstLine(work / "out/g.x3d"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  // What the formats cannot carry is said on standard error.
+  const Outcome glb = run({"convert", "--accept-behaviors", example("gallery.wrl"), "again.glb"});
+  EXPECT_THAT(glb.err, HasSubstr("warning: "));
+}
+
 // ------------------------------------------------------------- component
 
 struct ComponentCase {
@@ -177,6 +228,90 @@ TEST_F(Program, ComponentFilesLoadFromARegistry) {
   }
   EXPECT_EQ(readText(work / "again/Leg.wrl"), readText(work / "reg/components/Leg.wrl"));
   EXPECT_THAT(readText(work / "again/Bench.wrl"), HasSubstr("count 2"));
+}
+
+// ------------------------------------------------ what OUT's name asks for
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;  // "in.wrl" is a plain VRML world in the test's folder
+  int status;
+  std::string written;  // the file made, or "" for none
+  std::string err;
+};
+
+const OutputCase outputCases[] = {
+    {"ConvertWrl", {"convert", "in.wrl", "out.wrl"}, 0, "out.wrl", ""},
+    {"ConvertWrlInAnyCase", {"convert", "in.wrl", "OUT.WRL"}, 0, "OUT.WRL", ""},
+    {"ConvertObjIsRefused", {"convert", "in.wrl", "out.obj"}, 2, "",
+     "ovvrml: OUT: 'out.obj': cannot write .obj files; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
+    {"ConvertStlIsRefused", {"convert", "in.wrl", "sub/out.stl"}, 2, "",
+     "ovvrml: OUT: 'sub/out.stl': cannot write .stl files; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
+    {"ConvertWithoutExtensionIsRefused", {"convert", "in.wrl", "out"}, 2, "",
+     "ovvrml: OUT: 'out': cannot write a file without an extension; OUT must end in .wrl, .glb, .gltf, .x3dv or .x3d (or be -)\n"},
+    {"RenderJpgIsRefused", {"render", "in.wrl", "out.jpg"}, 2, "",
+     "ovvrml: OUT: 'out.jpg': cannot write .jpg files; OUT must end in .png\n"},
+    {"RenderToStandardOutputIsRefused", {"render", "in.wrl", "-"}, 2, "",
+     "ovvrml: OUT: '-': cannot write to standard output; OUT must end in .png\n"},
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class Output : public Program, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(Output, FormatFollowsTheExtension) {
+  const OutputCase& c = GetParam();
+  write("in.wrl", "#VRML V2.0 utf8\nBackground { groundColor 0.5 0.5 0.5 }\nShape { geometry Box {} }\n");
+  const Outcome r = run(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  if (c.err.empty()) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err);
+  }
+  if (!c.written.empty()) {
+    EXPECT_EQ(firstLine(work / c.written), "#VRML V2.0 utf8 #Orvane World");
+  }
+  // Nothing is written under a refused name.
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(work))
+    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected{"in.wrl"};
+  if (!c.written.empty()) expected.push_back(c.written);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Output, ::testing::ValuesIn(outputCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// OUT "-": a world written as one file goes to standard output, the same
+// text as in a file; one that needs files beside it is refused, and the
+// files it would have needed are named and left nowhere.
+TEST_F(Program, ConvertToStandardOutput) {
+  write("in.wrl", "#VRML V2.0 utf8\nBackground { groundColor 0.5 0.5 0.5 }\nDirectionalLight { direction 0 -1 0 }\n");
+  const Outcome file = run({"convert", "in.wrl", "out.wrl"});
+  ASSERT_EQ(file.status, 0) << file.err;
+  const Outcome piped = run({"convert", "in.wrl", "-"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, readText(work / "out.wrl"));
+  // Standard input to standard output.
+  const Outcome both = run({"convert", "-", "-"}, work / "in.wrl");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, piped.out);
+
+  const Outcome components = run({"convert", "--accept-behaviors", example("gallery.wrl"), "-"});
+  EXPECT_EQ(components.status, 1);
+  EXPECT_EQ(components.out, "");
+  EXPECT_THAT(components.err, HasSubstr("ovvrml: -: the world is written with files beside it (Bench.wrl, Bench.wrl.i, "));
+  EXPECT_THAT(components.err, HasSubstr("), which standard output cannot hold; name OUT a file\n"));
+  const Outcome plain = run({"convert", "in.wrl", "-", "--flavor", "vrml"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, "ovvrml: -: the world is written with files beside it (ovextensions.wrl), which standard "
+                       "output cannot hold; name OUT a file\n");
+  EXPECT_TRUE(fs::is_empty(work / ".tmp"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ const StatusCase statusCases[] = {
     {"InfoMalformedVrml", {"info", fx("broken.wrl")}, 1, "",
      fx("broken.wrl") + ":5:46: error: expected an SFVec3f value"},
     {"InfoMalformedKeyword", {"info", fx("broken.wld")}, 1, "", "    ====> line 7, token \"Sunlight\"\n"},
-    {"InfoNotAWorld", {"info", ex("registry/components/Chair.cmp")}, 1, "", "not a world but a keyword component"},
+    {"InfoNotAWorld", {"info", ex("registry/components/Chair.cmp")}, 1, "", "not a world or a VRML file but a keyword component ('ovvrml check' reads it)\n"},
     {"InfoUnregisteredBehaviors", {"info", ex("lobby.wld")}, 1, "", "====> Could not find behavior"},
     {"ConvertMissingFile", {"convert", "missing.wld", "out.wrl"}, 1, "", "missing.wld: no such file"},
     {"ComponentNotRegistered", {"component", "Sofa", "s.wrl", "--registry", reg()}, 1, "",
@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Program, Status, ::testing::ValuesIn(statusCases),
 // ------------------------------------------------------------------ info
 
 TEST_F(Program, InfoTextAndJsonOfASmallWorld) {
+  // In the test's folder, so that the summary names the file as the fixture does.
+  fs::copy_file(fixtures() / "small.wld", work / "small.wld");
   for (const auto& [flag, expected] : {std::pair{"", "small.info.txt"}, std::pair{"--json", "small.info.json"}}) {
-    std::vector<std::string> args{"info", fixture("small.wld"), "--registry", registry().string()};
+    std::vector<std::string> args{"info", "small.wld", "--registry", registry().string()};
     if (*flag) args.emplace_back(flag);
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -92,7 +94,7 @@ struct InfoCase {
 const InfoCase infoCases[] = {
     {"gallery.wrl",
      {"  name: Gallery\n", "  components: 5\n", "  lights: 3\n", "  viewpoints: 2\n", "  proximitySensors: 1\n",
-      "  navigationPaths: 1\n", "  routes: 2\n", "    type: haze\n", "  background: 0.55 0.65 0.8\n",
+      "  navigationPaths: 1\n", "  routes: 2\n", "    type: LINEAR\n", "  background: 0.55 0.65 0.8\n",
       "    sensor: TouchSensor \"lampSwitch\" enabled TRUE\n", "    subcomponents: bench1:leg00, bench1:leg01\n",
       "        value: dim, bright\n", "  - from: lampSwitch.isActive\n", "    to: reading.set_on\n",
       "    description: Overview\n", "    fieldOfViewDegrees: 45\n", "  - name: glow\n        behavior: glow\n"}},

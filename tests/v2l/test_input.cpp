@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using v2ltest::parse;
@@ -141,7 +143,7 @@ namespace {
 TEST(Input, LargeAndPageSizedFiles) {
   TempDir dir;
   std::string big = "#VRML V2.0 utf8\nCoordinate { point [\n";
-  while (big.size() < (6u << 20)) big += "0.125 0.25 0.5,\n";
+  while (big.size() < (9u << 20)) big += "0.125 0.25 0.5,\n";
   const std::string good = dir.write("big.wrl", big + "] }\n");
   const std::string bad = dir.write("bad.wrl", big + "] }\nFoo {}\n");
   std::size_t lines = 0;
@@ -167,15 +169,125 @@ TEST(Input, LargeAndPageSizedFiles) {
 
   // A file that fills whole pages is read rather than mapped.
   std::string paged = "#VRML V2.0 utf8\nWorldInfo { title \"";
-  const std::size_t titleSize = 4096 - paged.size() - 3;
+  const std::size_t titleSize = (9u << 20) - paged.size() - 3;
   paged += std::string(titleSize, 'x') + "\" }";
-  ASSERT_EQ(paged.size(), 4096u);
+  ASSERT_EQ(paged.size() % 4096, 0u);
   V2L_Input input;
   ASSERT_TRUE(input.open(dir.write("paged.wrl", paged).c_str()));
   V2L_Loader loader;
   Std_List<V2L_Node*> nodes;
   ASSERT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success);
   EXPECT_EQ(nodes.front()->field("title")->value().sfString->length(), titleSize);
+}
+
+// Compressed files: decompressed at most to the limit, with a clear error
+// past it; only their start for the file kind; once per load when a cache
+// is open.
+struct GzipCase {
+  const char* label;
+  std::size_t blanks;  // after the header line, before a Group
+  std::size_t limit;
+  const char* error;  // empty: the file loads
+};
+
+const GzipCase gzipCases[] = {
+    {"within the limit", 1000, 4096, ""},
+    {"as large as the limit", 4096 - 25, 4096, ""},
+    {"a byte past the limit", 4096 - 24, 4096,
+     "error: decompressed, the file holds more than 4096 bytes, the most a compressed file may hold"},
+    {"a bomb of blanks", std::size_t{8} << 20, std::size_t{1} << 20,
+     "error: decompressed, the file holds more than 1 MiB, the most a compressed file may hold"},
+};
+
+class GzipLimit : public testing::TestWithParam<GzipCase> {};
+
+TEST_P(GzipLimit, DecompressesUpToTheLimit) {
+  const GzipCase& c = GetParam();
+  TempDir dir;
+  const std::string text = "#VRML V2.0 utf8\n" + std::string(c.blanks, ' ') + "Group {}\n";
+  const std::string path = dir.write("packed.wrz", v2ltest::gzip(text));
+  for (const bool fromFile : {true, false}) {
+    V2L_Input input;
+    input.setInflateLimit(c.limit);
+    ASSERT_TRUE(fromFile ? input.open(path.c_str()) : input.openBuffer(v2ltest::gzip(text), path.c_str()));
+    V2L_Loader loader;
+    Std_List<V2L_Node*> nodes;
+    testing::internal::CaptureStderr();
+    const int result = loader.read(input, &nodes, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (*c.error) {
+      EXPECT_EQ(result, V2L_Loader::invalidFile) << c.label;
+      EXPECT_EQ(err, path + ":1:1: " + c.error + "\n") << c.label;
+    } else {
+      EXPECT_EQ(result, V2L_Loader::success) << c.label << err;
+      EXPECT_EQ(nodes.size(), 1u) << c.label;
+    }
+    loader.purge();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GzipLimit, testing::ValuesIn(gzipCases));
+
+TEST(Input, DefaultLimitOfCompressedFiles) {
+  V2L_Input input;
+  EXPECT_EQ(input.inflateLimit(), std::size_t{256} << 20);
+  EXPECT_EQ(V2L_Input::defaultInflateLimit, std::size_t{256} << 20);
+}
+
+// The kind of a compressed file comes from its start: a file damaged
+// further on still tells its kind, and the damage is found when it is read.
+TEST(Input, KindOfACompressedFileComesFromItsStart) {
+  TempDir dir;
+  std::string text = "#VRML V2.0 utf8 #Orvane Component\n";
+  for (int i = 0; i < 20000; ++i) text += "Transform { translation " + std::to_string(i) + " 0 0 }\n";
+  std::string packed = v2ltest::gzip(text);
+  packed.resize(packed.size() * 2 / 3);
+  V2L_Input input;
+  ASSERT_TRUE(input.open(dir.write("cut.wrl.gz", packed).c_str()));
+  EXPECT_EQ(input.headerLine(), "#VRML V2.0 utf8 #Orvane Component");
+  V2L_Loader loader;
+  EXPECT_EQ(loader.isComponentFile(input), 1);
+  Std_List<V2L_Node*> nodes;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::invalidFile);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("error: damaged gzip data"), std::string::npos);
+}
+
+// Inside a V2L_InputCache, a compressed file is decompressed at its first
+// open only: changed on disk behind the cache's back (same size and time),
+// it still reads as it was. Outside one, each open reads it anew.
+TEST(Input, ACompressedFileIsDecompressedOncePerCache) {
+  TempDir dir;
+  const std::string first = v2ltest::gzip("#VRML V2.0 utf8\nWorldInfo { title \"first\" }\n");
+  const std::string second = v2ltest::gzip("#VRML V2.0 utf8\nWorldInfo { title \"other\" }\n");
+  ASSERT_EQ(first.size(), second.size());
+  const std::string path = dir.write("once.wrz", first);
+  struct stat was {};
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  auto title = [&] {
+    V2L_Input input;
+    V2L_Loader loader;
+    Std_List<V2L_Node*> nodes;
+    EXPECT_TRUE(input.open(path.c_str()));
+    EXPECT_EQ(loader.read(input, &nodes, nullptr), V2L_Loader::success);
+    std::string t = nodes.empty() ? "" : nodes.front()->field("title")->value().sfString->str();
+    loader.purge();
+    return t;
+  };
+  auto replace = [&] {
+    dir.write("once.wrz", second);
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  {
+    const V2L_InputCache cache;
+    EXPECT_EQ(title(), "first");
+    replace();
+    EXPECT_EQ(title(), "first");
+    const V2L_InputCache inner;  // adds nothing
+    EXPECT_EQ(title(), "first");
+  }
+  EXPECT_EQ(title(), "other");
 }
 
 }  // namespace

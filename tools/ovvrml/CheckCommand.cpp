@@ -1,17 +1,22 @@
-// ovvrml check FILE...: reads each file as what it holds (VRML world,
-// component, behaviors or other VRML; keyword world, component file or
-// behavior library) and reports every problem on standard error, as
-// "file:line: message" where the line is known. One result line per file
-// on standard output ("file: ok (kind)" or "file: failed (kind)"); the exit
-// status is 1 when any file failed.
+// ovvrml check FILE|FOLDER|-...: reads each file as what it holds (VRML
+// world, component, behaviors or other VRML; keyword world, component file
+// or behavior library) and reports every problem with its file and line.
+// Text: the problems on standard error, then one result line per file on
+// standard output ("file: ok (kind)" or "file: failed (kind)"), file by
+// file in the order given; --json: one report of every file on standard
+// output (docs/check-report.schema.json). The exit status is 1 when any file
+// failed.
 //
 // VRML worlds and keyword files are loaded for real, into a database of
 // their own, with the registry beside them (or --registry): a world whose
 // components are missing from the registry fails. Other VRML files are
-// parsed, EXTERNPROTO files included.
+// parsed, EXTERNPROTO files included. With -j N the files are checked on N
+// processes at once; the report is the same.
 
+#include "CheckReport.h"
 #include "Commands.h"
 #include "Session.h"
+#include "Workers.h"
 
 #include "componentloaders/OvComponentLoader.h"
 #include "componentloaders/internal/OvKeywordLoad.h"
@@ -105,12 +110,7 @@ bool checkBehaviors(Session& session, const fs::path& file) {
   return ok;
 }
 
-bool checkVrmlWorld(Session& session, const fs::path& file) {
-  OvVrmlWorldLoader loader(&session.db(), ".wrl");
-  loader.setDiagnostics(session.sink());
-  loader.setRegistry(session.registry());
-  return loader.loadWorldFile(RWCString(file.string())) == 1;
-}
+bool checkVrmlWorld(Session& session, const Input& input) { return session.loadVrml(input) == Session::Loaded::whole; }
 
 bool checkKeywordWorld(Session& session, const fs::path& file) {
   OvWorldLoader loader(&session.db(), ".wld");
@@ -119,82 +119,135 @@ bool checkKeywordWorld(Session& session, const fs::path& file) {
   return loader.loadWorldFile(RWCString(file.string())) == 1;
 }
 
-bool parseVrml(Session& session, const fs::path& file) {
+bool parseVrml(Session& session, const Input& file) {
   V2L_Input input;
   V2L_Loader loader;
   loader.setDiagnostics(&session.sink());
   Std_List<V2L_Node*> nodes;
   Std_List<V2L_Route*> routes;
-  const bool ok = input.open(Std_CString(file.string().c_str())) &&
-                  loader.read(input, &nodes, &routes) == V2L_Loader::success;
+  const bool ok = openVrml(input, file) && loader.read(input, &nodes, &routes) == V2L_Loader::success;
   input.closeAll();
   loader.purge();
   return ok;
 }
 
-// A report as a line of check: "file:line:col: severity: message", the
-// file being checked where the report names none.
-std::string problemLine(const fs::path& file, Diagnostic d) {
-  if (d.file.empty()) d.file = shown(file);
-  return format(d);
-}
-
-bool checkFile(const GlobalOptions& options, const fs::path& file) {
-  Session session(options);
-  // check reports the problems of a file that fails, in its own form.
-  session.sink().setShown(false);
-  const FileKind kind = fileKind(file);
-  bool ok = false;
+// Loads the file as what it holds, reporting to the session's sink.
+bool load(Session& session, const Input& input, FileKind kind) {
   switch (kind) {
-    case FileKind::missing:
-      session.sink().report({Severity::error, "check.missing", shown(file), 0, 0, "no such file", {}, Channel::error});
-      break;
+    case FileKind::missing: break;
     case FileKind::unknown:
       session.sink().report(
-          {Severity::error, "check.unknown", shown(file), 0, 0, "neither VRML nor a keyword file", {}, Channel::error});
+          {Severity::error, "check.unknown", input.shown, 0, 0, "neither VRML nor a keyword file", {}, Channel::error});
       break;
-    default:
-      session.useRegistryFor(file);
-      if (kind == FileKind::vrmlWorld) ok = checkVrmlWorld(session, file);
-      if (kind == FileKind::vrmlComponent || kind == FileKind::vrmlBehaviors || kind == FileKind::vrml)
-        ok = parseVrml(session, file);
-      if (kind == FileKind::keywordWorld) ok = checkKeywordWorld(session, file);
-      if (kind == FileKind::keywordComponent) ok = ComponentFileCheck(session).check(file);
-      if (kind == FileKind::keywordBehaviors) ok = checkBehaviors(session, file);
+    case FileKind::vrmlWorld: return checkVrmlWorld(session, input);
+    case FileKind::vrmlComponent:
+    case FileKind::vrmlBehaviors:
+    case FileKind::vrml: return parseVrml(session, input);
+    case FileKind::keywordWorld: return checkKeywordWorld(session, input.path);
+    case FileKind::keywordComponent: return ComponentFileCheck(session).check(input.path);
+    case FileKind::keywordBehaviors: return checkBehaviors(session, input.path);
   }
-  if (!ok) {
-    bool reported = false;
-    for (const Diagnostic& d : session.sink().reports()) {
-      std::cerr << problemLine(file, d);
-      reported = reported || d.severity != Severity::note;
-      if (!options.acceptBehaviors && d.message == "Could not find behavior") {
-        Diagnostic note = d;
-        note.severity = Severity::note;
-        note.message = "no behavior modules are registered in ovvrml; --accept-behaviors accepts them";
-        std::cerr << problemLine(file, note);
-      }
+  return false;
+}
+
+FileReport checkFile(const GlobalOptions& options, const Input& input) {
+  FileReport report;
+  report.file = input.shown;
+  Session session(options);
+  // check reports the problems of a file in its own form.
+  session.sink().setShown(false);
+  report.kind = input.path.empty() ? FileKind::missing : fileKind(input.path);
+  if (report.kind == FileKind::missing) {
+    // Standard input that could not be read has been reported already.
+    if (!input.path.empty() || !input.standardInput)
+      report.add({Severity::error, "check.missing", input.shown, 0, 0, "no such file", {}, Channel::error});
+    else
+      report.add({Severity::error, "check.stdin", input.shown, 0, 0, "cannot be read", {}, Channel::error});
+    return report;
+  }
+  if (input.standardInput) session.sink().rename(input.path.string(), input.shown);
+  session.useRegistryFor(input.located());
+  report.loaded = load(session, input, report.kind);
+  for (Diagnostic d : session.sink().reports()) {
+    if (d.file.empty()) d.file = input.shown;
+    report.add(d);
+    if (!options.acceptBehaviors && d.message == "Could not find behavior") {
+      d.severity = Severity::note;
+      d.code = "check.behaviors-not-accepted";
+      d.message = "no behavior modules are registered in ovvrml; --accept-behaviors accepts them";
+      report.add(d);
     }
-    if (!reported) std::cerr << shown(file) << ": error: could not be read\n";
   }
-  if (!ok || !options.quiet)
-    std::cout << shown(file) << ": " << (ok ? "ok" : "failed") << " (" << fileKindName(kind) << ")" << std::endl;
-  return ok;
+  if (!report.loaded && report.count(Severity::error) + report.count(Severity::warning) == 0)
+    report.add({Severity::error, "check.unreadable", input.shown, 0, 0, "could not be read", {}, Channel::error});
+  return report;
+}
+
+// The report of a worker that ended in the middle of a file.
+FileReport crashed(const Input& input) {
+  FileReport report;
+  report.file = input.shown;
+  report.kind = input.path.empty() ? FileKind::missing : fileKind(input.path);
+  report.add({Severity::error, "check.crashed", input.shown, 0, 0, "the check of this file ended abnormally", {},
+              Channel::error});
+  return report;
+}
+
+struct Arguments {
+  std::vector<std::string> files;
+  unsigned jobs = 0;  // 0: one per core
+  std::string format = "text";
+  bool json = false;
+  std::string failOn = "error";
+};
+
+int checkAll(const GlobalOptions& options, const Arguments& args) {
+  std::vector<std::string> problems;
+  const std::vector<Input> inputs = expandInputs(args.files, problems);
+  for (const std::string& problem : problems) Session::error(problem);
+  CheckOptions report;
+  report.json = args.json || args.format == "json";
+  report.failOn = args.failOn == "warning" ? Severity::warning : Severity::error;
+  report.quiet = options.quiet;
+
+  std::vector<FileReport> reports;
+  bool failed = !problems.empty();
+  runInWorkers(
+      inputs.size(), args.jobs ? args.jobs : availableCores(),
+      [&](std::size_t i) { return serialize(checkFile(options, inputs[i])); },
+      [&](std::size_t i, const std::optional<std::string>& bytes) {
+        std::optional<FileReport> file = bytes ? deserialize(*bytes) : std::nullopt;
+        if (!file) file = crashed(inputs[i]);
+        failed = file->failed(report) || failed;
+        if (report.json) reports.push_back(std::move(*file));
+        else writeText(*file, report, std::cout, std::cerr);
+      });
+  if (report.json) std::cout << jsonReport(reports, report).json() << std::flush;
+  return failed ? exitFailure : exitSuccess;
 }
 
 }  // namespace
 
 void addCheckCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run) {
-  auto files = std::make_shared<std::vector<std::string>>();
+  auto args = std::make_shared<Arguments>();
   CLI::App* command = app.add_subcommand(
       "check",
       "Read VRML files, component files, behavior libraries and world files and report every problem "
       "with its file and line; exit status 1 when any file failed");
-  command->add_option("FILE", *files, "The files to check")->required();
-  command->callback([&options, &run, files] {
-    run = [&options, files] {
-      bool ok = true;
-      for (const std::string& file : *files) ok = checkFile(options, file) && ok;
-      return ok ? int(exitSuccess) : int(exitFailure);
-    };
+  command->add_option("FILE", args->files, "Files to check; a folder: the files under it; -: standard input")
+      ->type_name("")
+      ->required();
+  command->add_option("-j,--jobs", args->jobs, "Check N files at once, each on a process of its own (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u).description(""));
+  command->add_flag("--json", args->json, "The report as one JSON document (the same as --format json)");
+  command->add_option("--format", args->format, "The report as text (default) or json")
+      ->type_name("text|json")
+      ->transform(wordsOnly({"text", "json"}));
+  command->add_option("--fail-on", args->failOn, "A file fails on its first error (default) or warning")
+      ->type_name("error|warning")
+      ->transform(wordsOnly({"error", "warning"}));
+  command->callback([&options, &run, args] {
+    run = [&options, args] { return checkAll(options, *args); };
   });
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Exit statuses of the program.
 enum ExitStatus : int { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
@@ -30,6 +31,25 @@ struct GlobalOptions {
 };
 
 using CommandRun = std::function<int()>;
+
+// The value must be one of `words`, in any case (the command sees it in
+// lower case); help shows the option's type name ("text|json"), a wrong
+// value gets the words.
+CLI::Validator wordsOnly(std::vector<std::string> words);
+
+// How the help shows an option: its names and what it takes ("--size WxH",
+// "FILE..."), then its description, on one line; defaults, exclusions and
+// the like are said in the descriptions.
+class HelpFormatter : public CLI::Formatter {
+public:
+  HelpFormatter();
+  std::string make_option_name(const CLI::Option* option, bool positional) const override;
+  std::string make_option_opts(const CLI::Option* option) const override;
+};
+
+// Adds to a subcommand the options every subcommand takes (--registry,
+// --accept-behaviors, --quiet), so that its help lists them too.
+void addCommonOptions(CLI::App& command, GlobalOptions& options);
 using AddCommand = void (*)(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 
 void addInfoCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
@@ -37,6 +57,9 @@ void addConvertCommand(CLI::App& app, const GlobalOptions& options, CommandRun& 
 void addComponentCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 void addCheckCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
+// ovvrml help [COMMAND] [--man | --bash-completion]: reads the other
+// subcommands from `app`, so it is added after them.
+void addHelpCommand(CLI::App& app, const GlobalOptions& options, CommandRun& run);
 
 // Every subcommand, in the order the help lists them.
 std::span<const AddCommand> allCommands();

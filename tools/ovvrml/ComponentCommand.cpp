@@ -7,6 +7,9 @@
 //   --export    OUT, the exported component for plain VRML browsers (it
 //               looks for ../ovextensions.wrl and ../<geometry>.wrl)
 //   --geometry  OUT, the component's geometry file
+//
+// The files are put in place together when every one is whole; otherwise
+// every file stays as it was (exit 1, naming the file and the reason).
 
 #include "Commands.h"
 #include "Session.h"
@@ -14,6 +17,8 @@
 #include "componentloaders/OvVrmlComponentLoader.h"
 #include "factory/ComponentFactory.h"
 #include "ovcp/OvComponent.h"
+#include "ovcp/OvFileSet.h"
+#include "ovcp/ovofstream.h"
 #include "ovcp/OvRef.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
@@ -120,35 +125,42 @@ int writeComponent(Session& session, const std::string& name, const fs::path& ou
   std::error_code error;
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
   fs::create_directories(folder, error);
-  std::vector<fs::path> written{out};
+  if (error) {
+    Session::error(shown(folder) + ": cannot make the folder: " + error.message());
+    return exitFailure;
+  }
+  // Every file goes in place with the others, or none.
+  OvFileSet files;
   {
     OvVrmlComponentLoader writer(&session.db(), ".beh", ".cmp");
     writer.setDiagnostics(session.sink());
-    const RWCString file(out.string());
+    const std::string type = typeName(*component);
     switch (form) {
       case Form::component: {
-        writer.saveComponent(file, *component);
-        written.push_back(out.string() + ".i");
+        writer.saveComponent(files.stage(out.string(), "the component file of " + type), *component,
+                             RWCString(out.string() + ".i"));
         std::map<std::string, const OvComponent*> types;
         subcomponentTypes(*component, types, 0);
         for (const auto& [fileName, sub] : types) {
-          writer.saveComponent(RWCString((folder / fileName).string()), *sub);
-          written.push_back(folder / fileName);
+          const std::string file = (folder / fileName).string();
+          writer.saveComponent(files.stage(file, "the component file of " + typeName(*sub)), *sub,
+                               RWCString(file + ".i"));
         }
         break;
       }
-      case Form::exported: writer.saveComponentAsVrml(file, *component); break;
-      case Form::geometry: writer.saveComponentGeometry(file, *component); break;
+      case Form::exported:
+        writer.saveComponentAsVrml(files.stage(out.string(), "the exported component " + type), *component);
+        break;
+      case Form::geometry:
+        writer.saveComponentGeometry(files.stage(out.string(), "the geometry file of " + type), *component);
+        break;
     }
   }
-  int status = exitSuccess;
-  for (const fs::path& file : written) {
-    if (!fs::is_regular_file(file, error)) {
-      Session::error(shown(file) + ": could not be written");
-      status = exitFailure;
-    }
+  if (!files.commit()) {
+    Session::error(shown(files.failure().file) + ": " + files.failure().reason);
+    return exitFailure;
   }
-  return status;
+  return exitSuccess;
 }
 
 }  // namespace
@@ -170,7 +182,8 @@ void addComponentCommand(CLI::App& app, const GlobalOptions& options, CommandRun
   CLI::Option* exported = command->add_flag(
       "--export", args->exported,
       "Write the exported component for plain VRML browsers (it refers to ../ovextensions.wrl)");
-  CLI::Option* geometry = command->add_flag("--geometry", args->geometry, "Write the geometry file");
+  CLI::Option* geometry =
+      command->add_flag("--geometry", args->geometry, "Write the geometry file (not with --export)");
   exported->excludes(geometry);
   command->callback([&options, &run, args] {
     run = [&options, args] {

@@ -15,9 +15,44 @@ std::string shortest(double value, int digits) {
   return text == "-0" ? "0" : text;
 }
 
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when the
+// bytes there are not one (overlong forms, surrogates and code points past
+// U+10FFFF included).
+std::size_t utf8Sequence(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  return length;
+}
+
+// A JSON string: escapes where JSON needs them, and every byte that is not
+// part of well-formed UTF-8 replaced by U+FFFD, so that the output is
+// always valid JSON whatever a file's names hold.
 void jsonString(std::string& out, const std::string& text) {
   out += '"';
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t length = utf8Sequence(text, at);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        ++at;
+      } else {
+        out.append(text, at, length);
+        at += length;
+      }
+      continue;
+    }
+    ++at;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -25,9 +60,9 @@ void jsonString(std::string& out, const std::string& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (byte < 0x20 || byte == 0x7F) {
           char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
           out += escaped;
         } else {
           out += c;
@@ -103,6 +138,10 @@ InfoNode& InfoNode::add(std::string key, InfoNode value) {
 }
 
 InfoNode& InfoNode::push(InfoNode value) { return add(std::string(), std::move(value)); }
+
+void InfoNode::append(InfoNode other) {
+  for (auto& item : other.items_) items_.push_back(std::move(item));
+}
 
 std::string InfoNode::json() const {
   std::string out;

@@ -31,10 +31,14 @@ public:
   // Adds a member to an object, or an element to an array; gives the added node.
   InfoNode& add(std::string key, InfoNode value);
   InfoNode& push(InfoNode value);
+  // Adds the members of another object (or the elements of an array).
+  void append(InfoNode other);
 
   Kind kind() const { return kind_; }
   bool isScalar() const { return kind_ != Kind::array && kind_ != Kind::object; }
   bool empty() const { return items_.empty(); }
+  // The first member or element.
+  const InfoNode& first() const { return items_.front().second; }
 
   std::string json() const;
   std::string text() const;

@@ -3,6 +3,7 @@
 // world, drawn offscreen (no display or GPU needed).
 
 #include "Commands.h"
+#include "OutputFormats.h"
 #include "Session.h"
 #include "render/EglOffscreen.h"
 #include "render/Image.h"
@@ -48,13 +49,15 @@ void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& r
   auto args = std::make_shared<Arguments>();
   CLI::App* command = app.add_subcommand(
       "render", "Load a world (keyword or VRML) and draw it into a PNG picture, without a display");
-  command->add_option("WORLD", args->world, "The world file")->required();
-  command->add_option("OUT", args->out, "The PNG file to write")->required();
+  command->add_option("WORLD", args->world, "The world file (keyword or VRML); -: standard input")->required();
+  command->add_option("OUT", args->out, "The PNG file to write (.png)")
+      ->required()
+      ->check(writableBy("render", false));
   const std::string largest = std::to_string(ovvrml::render::maxPictureSide);
   command
-      ->add_option("--size", args->size, "Picture width and height in pixels, up to " + largest + "x" + largest)
+      ->add_option("--size", args->size,
+                   "Picture width and height in pixels (default 640x480), up to " + largest + "x" + largest)
       ->type_name("WxH")
-      ->capture_default_str()
       ->check(CLI::Validator(
           [](const std::string& text) {
             return parseSize(text) ? std::string() : "expected WIDTHxHEIGHT, each from 1 to " +
@@ -62,17 +65,19 @@ void addRenderCommand(CLI::App& app, const GlobalOptions& options, CommandRun& r
           },
           ""));
   command->add_option("--viewpoint", args->viewpoint,
-                      "The viewpoint to look from (default: the world's first; without one, the whole world)");
+                      "The viewpoint to look from (default: the world's first; without one, the whole world)")
+      ->type_name("NAME");
   command->add_option("--background", args->background, "Background colour instead of the world's, 0 to 1 each")
       ->type_name("R G B")
       ->expected(3)
-      ->check(CLI::Range(0.0f, 1.0f));
+      ->check(CLI::Range(0.0f, 1.0f).description(""));
   command->callback([&options, &run, args] {
     run = [&options, args] {
       // Textures must be read as the world is built, not when first drawn.
       ovvrml::render::loadTexturesAtOnce();
       Session session(options);
-      if (!session.loadWorld(args->world)) return int(exitFailure);
+      // What a partial load holds is drawn; its reports say what is not.
+      if (session.loadWorld(inputFor(args->world)) == Session::Loaded::failed) return int(exitFailure);
       const ovvrml::render::EglOffscreen egl;
       if (!egl.ready()) {
         Session::error("cannot draw without OpenGL: " + egl.error());

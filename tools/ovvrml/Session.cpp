@@ -1,11 +1,15 @@
 #include "Session.h"
 
+#include "ovcp/OvComponent.h"
 #include "ovcp/OvPlatform.h"
+#include "scene/LoadContext.h"
 #include "ovrld/OvRegistryLoader.h"
 #include "v2l/V2L_Input.h"
 #include "v2l/V2L_Loader.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 #include "worldloaders/OvWorldLoader.h"
+
+#include <Inventor/SoInput.h>
 
 #include <algorithm>
 #include <array>
@@ -125,25 +129,58 @@ FileKind fileKind(const fs::path& file) {
   return kind;
 }
 
-std::string_view fileKindName(FileKind kind) {
-  switch (kind) {
-    case FileKind::missing: return "missing file";
-    case FileKind::vrmlWorld: return "VRML world";
-    case FileKind::vrmlComponent: return "VRML component";
-    case FileKind::vrmlBehaviors: return "VRML behaviors";
-    case FileKind::vrml: return "VRML file";
-    case FileKind::keywordWorld: return "keyword world";
-    case FileKind::keywordComponent: return "keyword component";
-    case FileKind::keywordBehaviors: return "behavior library";
-    case FileKind::unknown: break;
-  }
-  return "file of unknown kind";
+namespace {
+
+struct KindNames {
+  FileKind kind;
+  std::string_view name;
+  std::string_view code;
+};
+
+constexpr KindNames kindNames[] = {
+    {FileKind::missing, "missing file", "missing"},
+    {FileKind::vrmlWorld, "VRML world", "vrml-world"},
+    {FileKind::vrmlComponent, "VRML component", "vrml-component"},
+    {FileKind::vrmlBehaviors, "VRML behaviors", "vrml-behaviors"},
+    {FileKind::vrml, "VRML file", "vrml"},
+    {FileKind::keywordWorld, "keyword world", "keyword-world"},
+    {FileKind::keywordComponent, "keyword component", "keyword-component"},
+    {FileKind::keywordBehaviors, "behavior library", "keyword-behaviors"},
+    {FileKind::unknown, "file of unknown kind", "unknown"},
+};
+
+const KindNames& namesOf(FileKind kind) {
+  for (const KindNames& names : kindNames)
+    if (names.kind == kind) return names;
+  return kindNames[std::size(kindNames) - 1];
+}
+
+}  // namespace
+
+std::string_view fileKindName(FileKind kind) { return namesOf(kind).name; }
+std::string_view fileKindCode(FileKind kind) { return namesOf(kind).code; }
+
+bool openVrml(V2L_Input& vrml, const Input& input) {
+  if (input.standardInput) return vrml.openBuffer(standardInputBytes(), Std_CString(input.shown.c_str())) != 0;
+  return vrml.open(Std_CString(input.path.string().c_str())) != 0;
+}
+
+void ProgramSink::rename(std::string path, std::string name) {
+  if (!path.empty()) names_.emplace_back(std::move(path), std::move(name));
 }
 
 void ProgramSink::report(const ovvrml::Diagnostic& diagnostic) {
-  reports_.push_back(diagnostic);
+  ovvrml::Diagnostic& d = reports_.emplace_back(diagnostic);
+  for (const auto& [path, name] : names_) {
+    if (d.file == path) d.file = name;
+    if (!d.text) continue;
+    for (std::size_t at = d.text->find(path); at != std::string::npos; at = d.text->find(path, at + name.size()))
+      d.text->replace(at, path.size(), name);
+  }
   if (!shown_) return;
-  const std::string text = ovvrml::consoleText(diagnostic);
+  if (quiet_ && d.code.starts_with("coin.") && d.severity != ovvrml::Severity::error) return;
+  const std::string text = ovvrml::consoleText(d);
+  if (!seen_.insert(ovvrml::format(d) + text).second) return;
   if (!text.empty()) std::cerr << text << std::flush;
 }
 
@@ -186,6 +223,7 @@ ProgressLine::~ProgressLine() = default;  // the jthread asks its thread to stop
 
 Session::Session(const GlobalOptions& options) : options_(options) {
   OvPlatform::init();
+  sink_.setQuiet(options_.quiet);
   if (options_.acceptBehaviors) db_.setBehaviorResolver(OvComponentDB::permissiveResolver());
 }
 
@@ -204,43 +242,99 @@ std::string Session::useRegistryFor(const fs::path& input) {
   return root;
 }
 
-bool Session::loadWorld(const fs::path& file) {
-  const FileKind kind = fileKind(file);
+FileKind Session::prepare(const Input& input) {
+  if (input.path.empty()) return FileKind::missing;  // standard input could not be read; said so
+  const FileKind kind = fileKind(input.path);
   if (kind == FileKind::missing) {
-    error(shown(file) + ": no such file");
-    return false;
+    error(input.shown + ": no such file");
+    return kind;
   }
+  if (input.standardInput) sink_.rename(input.path.string(), input.shown);
+  useRegistryFor(input.located());
+  return kind;
+}
+
+Session::Loaded Session::loadWorld(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
+  const FileKind kind = prepare(input);
+  if (kind == FileKind::missing) return Loaded::failed;
   if (kind != FileKind::vrmlWorld && kind != FileKind::keywordWorld) {
-    error(shown(file) + ": not a world but a " + std::string(fileKindName(kind)));
-    return false;
+    error(input.shown + ": not a world but a " + std::string(fileKindName(kind)));
+    return Loaded::failed;
   }
-  useRegistryFor(file);
+  const std::size_t before = sink_.reports().size();
   int loaded = 0;
-  {
-    const ProgressLine progress(file, !options_.quiet);
-    const RWCString name(file.string());
-    if (kind == FileKind::vrmlWorld) {
-      OvVrmlWorldLoader loader(&db_, ".wrl");
-      loader.setDiagnostics(sink_);
-      loader.setRegistry(registry_);
-      loaded = loader.loadWorldFile(name);
-    } else {
-      OvWorldLoader loader(&db_, ".wld");
-      loader.setDiagnostics(sink_);
-      loader.setRegistry(registry_);
-      loaded = loader.loadWorldFile(name);
-      RWCString worldName, version;
-      if (loaded && db_.getWorldName().isNull() && KeywordWorldIdentity().read(file, worldName, version)) {
-        db_.setWorldName(worldName);
-        db_.setWorldVersion(version);
-      }
+  Loaded vrml = Loaded::failed;
+  if (kind == FileKind::vrmlWorld) {
+    vrml = loadVrml(input, parsed);
+  } else {
+    const ProgressLine progress(input.path, !options_.quiet);
+    OvWorldLoader loader(&db_, ".wld");
+    loader.setDiagnostics(sink_);
+    loader.setRegistry(registry_);
+    loaded = loader.loadWorldFile(RWCString(input.path.string()));
+    RWCString worldName, version;
+    if (loaded && db_.getWorldName().isNull() && KeywordWorldIdentity().read(input.path, worldName, version)) {
+      db_.setWorldName(worldName);
+      db_.setWorldVersion(version);
     }
   }
-  if (!loaded) {
-    error(shown(file) + ": the world could not be loaded");
-    return false;
+  const Loaded result = kind == FileKind::vrmlWorld ? vrml : outcome(before, loaded != 0);
+  if (result == Loaded::failed) error(input.shown + ": the world could not be loaded");
+  return result;
+}
+
+Session::Loaded Session::outcome(std::size_t before, bool loaded) const {
+  // A load that lost part of the world has built the rest (the loader
+  // answers failure, since the world is not whole); any other error means
+  // the load failed.
+  bool lost = false;
+  bool failed = false;
+  for (std::size_t i = before; i < sink_.reports().size(); ++i) {
+    const ovvrml::Diagnostic& d = sink_.reports()[i];
+    if (d.severity == ovvrml::Severity::error) (ovvrml::isContentLoss(d) ? lost : failed) = true;
   }
-  return true;
+  if (failed || (!loaded && !lost)) return Loaded::failed;
+  return lost ? Loaded::partly : Loaded::whole;
+}
+
+namespace {
+
+// Coin reads the files of Inline nodes as they are built, looking in its
+// search folders: the world's own folder goes first for the load, so that
+// relative Inline URLs start from the world, as VRML says.
+class InlineFolder {
+public:
+  explicit InlineFolder(const fs::path& world) : folder_(world.parent_path().empty() ? "." : world.parent_path().string()) {
+    SoInput::addDirectoryFirst(folder_.c_str());
+  }
+  ~InlineFolder() { SoInput::removeDirectory(folder_.c_str()); }
+  InlineFolder(const InlineFolder&) = delete;
+  InlineFolder& operator=(const InlineFolder&) = delete;
+
+private:
+  std::string folder_;
+};
+
+}  // namespace
+
+Session::Loaded Session::loadVrml(const Input& input, const OvVrmlWorldLoader::ParsedWorld& parsed) {
+  const std::size_t before = sink_.reports().size();
+  int loaded = 0;
+  {
+    const InlineFolder inlines(input.located());
+    const ProgressLine progress(input.path, !options_.quiet);
+    OvVrmlWorldLoader loader(&db_, ".wrl");
+    loader.setDiagnostics(sink_);
+    loader.setRegistry(registry_);
+    V2L_Input vrml;
+    loaded = openVrml(vrml, input) ? loader.loadWorld(vrml, parsed) : 0;
+  }
+  return outcome(before, loaded != 0);
+}
+
+std::string typeName(const OvComponent& component) {
+  const char* type = component.getComponentName();
+  return type && *type ? type : "a component";
 }
 
 void Session::error(std::string_view message) { std::cerr << "ovvrml: " << message << std::endl; }

@@ -27,6 +27,8 @@
 namespace {
 
 InfoNode text(const RWCString& s) { return InfoNode::string(s.str()); }
+// A name or version the world gave; none when it gave none.
+InfoNode given(const RWCString& s) { return s.isNull() || s.str().empty() ? InfoNode() : text(s); }
 InfoNode vec(const SbVec3f& v) { return InfoNode::numbers({v[0], v[1], v[2]}); }
 
 // Axis and angle; a turn by nothing reads as 0 0 1 0.
@@ -302,28 +304,42 @@ InfoNode background(const OvComponentDB& db) {
   return node;
 }
 
+// The fog types as VRML names them; SMOKE (exponential squared) has no
+// VRML name, and a VRML world keeps it as EXPONENTIAL.
+const char* fogTypeName(int type) {
+  switch (type) {
+    case SoEnvironment::HAZE: return "LINEAR";
+    case SoEnvironment::FOG: return "EXPONENTIAL";
+    case SoEnvironment::SMOKE: return "SMOKE";
+    default: return nullptr;
+  }
+}
+
+// What the world gave of its environment; what it did not give is none,
+// not the database's starting values.
 InfoNode environment(const OvComponentDB& db) {
   const SoEnvironment& env = *db.getEnvironment();
   InfoNode node = InfoNode::object();
   node.add("background", background(db));
-  static const char* const fogTypes[] = {"none", "haze", "fog", "smoke"};
-  const int fogType = env.fogType.getValue();
-  if (fogType > 0 && fogType < 4) {
+  if (const char* type = fogTypeName(env.fogType.getValue())) {
     InfoNode& fog = node.add("fog", InfoNode::object());
-    fog.add("type", InfoNode::string(fogTypes[fogType]));
+    fog.add("type", InfoNode::string(type));
     fog.add("color", vec(env.fogColor.getValue()));
     fog.add("visibility", InfoNode::number(env.fogVisibility.getValue()));
   } else {
     node.add("fog", InfoNode());
   }
-  node.add("ambientColor", vec(env.ambientColor.getValue()));
-  node.add("ambientIntensity", InfoNode::number(env.ambientIntensity.getValue()));
-  node.add("attenuation", vec(env.attenuation.getValue()));
+  node.add("ambientColor", env.ambientColor.isDefault() ? InfoNode() : vec(env.ambientColor.getValue()));
+  node.add("ambientIntensity",
+           env.ambientIntensity.isDefault() ? InfoNode() : InfoNode::number(env.ambientIntensity.getValue()));
+  node.add("attenuation", env.attenuation.isDefault() ? InfoNode() : vec(env.attenuation.getValue()));
   SbVec3f min, max;
   if (db.getWorldBounds(min, max)) {
     InfoNode& bounds = node.add("bounds", InfoNode::object());
     bounds.add("min", vec(min));
     bounds.add("max", vec(max));
+  } else {
+    node.add("bounds", InfoNode());
   }
   return node;
 }
@@ -355,7 +371,8 @@ OvRef<SoGroup> wholeScene(const OvComponentDB& db) {
   search.setInterest(SoSearchAction::ALL);
   search.setSearchingAll(TRUE);
   search.apply(db.getComponentSceneRoot());
-  for (int i = 0; i < search.getPaths().getLength(); ++i) inside.insert(search.getPaths()[i]->getTail());
+  for (int i = 0; i < search.getPaths().getLength(); ++i)
+    inside.insert(ovvrml::wholeTail(*search.getPaths()[i]));
   for (int i = 0; i < db.getNumComponents(); ++i)
     if (const OvComponent* c = db.getComponentAt(i))
       for (int k = 0; k < c->getNumItems(); ++k) inside.insert(c->getItem(k));
@@ -366,15 +383,15 @@ OvRef<SoGroup> wholeScene(const OvComponentDB& db) {
 
 }  // namespace
 
-InfoNode worldSummary(const OvComponentDB& db) {
+InfoNode worldSummary(const OvComponentDB& db, InfoNode sections) {
   const OvRef<SoGroup> scene = wholeScene(db);
   const std::vector<ovvrml::SceneLight> sceneLights = ovvrml::lightsInScene(*scene);
   const std::vector<ovvrml::SceneViewpoint> sceneViewpoints = ovvrml::viewpointsInScene(*scene);
 
   InfoNode info = InfoNode::object();
   InfoNode& world = info.add("world", InfoNode::object());
-  world.add("name", text(db.getWorldName()));
-  world.add("version", text(db.getWorldVersion()));
+  world.add("name", given(db.getWorldName()));
+  world.add("version", given(db.getWorldVersion()));
 
   InfoNode& counts = info.add("counts", InfoNode::object());
   counts.add("components", InfoNode::number(db.getNumComponents()));
@@ -385,6 +402,7 @@ InfoNode worldSummary(const OvComponentDB& db) {
   counts.add("navigationPaths", InfoNode::number(db.getNumNavigationPaths()));
   counts.add("routes", InfoNode::number(db.getNumRoutes()));
   counts.add("externalDatabases", InfoNode::number(db.getNumExternalDatabases()));
+  info.append(std::move(sections));
 
   info.add("environment", environment(db));
 

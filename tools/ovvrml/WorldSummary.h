@@ -8,4 +8,5 @@
 
 class OvComponentDB;
 
-InfoNode worldSummary(const OvComponentDB& db);
+// `sections` (an object) go after the counts.
+InfoNode worldSummary(const OvComponentDB& db, InfoNode sections = InfoNode::object());

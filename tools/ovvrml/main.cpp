@@ -8,8 +8,10 @@
 #include "ovcp/OvPlatform.h"
 #include "ovvrml/version.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -35,23 +37,27 @@ std::string_view unknownCommand(const CLI::App& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file size limit fails (EFBIG) instead of ending the
+  // program: the program then says which file and leaves the earlier
+  // outputs as they were.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Loads, inspects, converts, checks and draws VRML 2.0 and keyword worlds and components.",
                "ovvrml"};
-  app.set_version_flag("--version", "ovvrml " OVVRML_VERSION_STRING);
+  // Subcommands take the formatter of the program when they are added.
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("-V,--version", "ovvrml " OVVRML_VERSION_STRING, "Print the program's version and exit");
   app.require_subcommand(1);
-  // The common options may come after the subcommand too.
+  app.footer("Run 'ovvrml help COMMAND' or 'ovvrml COMMAND --help' for a command's arguments and options.");
+  // The common options may come before the subcommand too.
   app.fallthrough();
 
   GlobalOptions options;
-  app.add_option("--registry", options.registry,
-                 "The registry folder (default: a \"registry\" folder beside the input)")
-      ->check(CLI::ExistingDirectory);
-  app.add_flag("--accept-behaviors", options.acceptBehaviors,
-               "Accept every behavior module and callback (none are registered in this program)");
-  app.add_flag("-q,--quiet", options.quiet, "No progress line and no notes; problems are still reported");
+  addCommonOptions(app, options);
 
   CommandRun run;
   for (const AddCommand add : allCommands()) add(app, options, run);
+  for (CLI::App* command : app.get_subcommands({}))
+    if (command->get_name() != "help") addCommonOptions(*command, options);
 
   try {
     app.parse(argc, argv);

@@ -9,9 +9,12 @@
 #include <vector>
 
 class SoNode;
+class V2L_Node;
 class V2L_NodeType;
 
 namespace ovvrml {
+
+class LoadContext;
 
 namespace detail {
 
@@ -19,6 +22,21 @@ namespace detail {
 // not a toolset type ("Ov" and a capital), and no body node is of a toolset
 // type (component, part or behavior PROTOs). Those go to the factory.
 bool isOrdinaryProto(const V2L_NodeType& type);
+
+// True for a PROTO of the toolset's: its name is a toolset type ("Ov" and
+// a capital) or a node of its body is of one.
+bool isToolsetProto(const V2L_NodeType& type);
+
+// True when `instance` is of an EXTERNPROTO type that resolved to none of
+// its urls (it has no body: nothing can be built of it). The first such
+// instance of each type in a load is reported ("vrml.externproto-missing",
+// an error: its instances are lost).
+bool unresolvedExternProto(LoadContext& context, const V2L_Node& instance);
+
+// True when `target` is `from` or a node that `from` holds, at any depth:
+// through node-valued fields, or through connections (a field connected
+// from an engine's output holds the engine).
+bool reaches(SoNode* from, const SoNode* target);
 
 // Keeps `others` alive for as long as `node` lives, except those that hold
 // `node` themselves (they would keep each other alive forever).

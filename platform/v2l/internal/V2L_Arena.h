@@ -5,7 +5,11 @@
 // arena (Std_CString, Std_List made with it) may live here.
 //
 // Large blocks (bulk arrays of multi-value fields) get memory of their own,
-// which can grow in place while a value is being read.
+// which can grow while a value is being read: from the heap, and past
+// `mappedFrom` bytes in address space reserved up to a bound the caller
+// knows (see V2L_Memory.h), where it grows without moving.
+
+#include "v2l/internal/V2L_Memory.h"
 
 #include <cstddef>
 #include <memory_resource>
@@ -31,14 +35,18 @@ public:
   }
 
   // A block of its own, for an array whose final size is not known yet.
-  // grow() may move it; the arena frees it with everything else.
+  // resizeBlock may move it; the arena frees it with everything else.
   struct Block {
     void* data = nullptr;
     std::size_t size = 0;
     std::size_t slot = 0;
   };
   Block allocateBlock(std::size_t bytes);
-  void resizeBlock(Block& block, std::size_t bytes);
+  // `limit`: the most bytes the block can come to (a block that would go
+  // past it is moved into a larger one).
+  void resizeBlock(Block& block, std::size_t bytes, std::size_t limit);
+  // Heap blocks go to reserved address space past this size.
+  static constexpr std::size_t mappedFrom = v2l::hugePageSize;
 
   // Frees everything this arena handed out.
   void release();
@@ -50,13 +58,23 @@ private:
   void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
   void* newChunk(std::size_t bytes, std::size_t alignment);
+  struct Large;
+  // Moves a block into address space reserved for `limit` bytes; false
+  // (the block unchanged) when there is none to have for a heap block.
+  bool moveToReservation(Large& large, Block& block, std::size_t limit);
 
   static constexpr std::size_t chunkSize = 64 * 1024;
   static constexpr std::size_t largeSize = chunkSize / 4;
 
+  struct Large {
+    void* heap = nullptr;          // malloc'd, or
+    v2l::Reservation reservation;  // reserved address space
+    std::size_t bytes = 0;
+  };
+
   char* cur_ = nullptr;
   char* end_ = nullptr;
   std::vector<void*> chunks_;
-  std::vector<void*> large_;  // malloc'd; a freed one leaves a null slot
+  std::vector<Large> large_;  // a freed one leaves an empty slot
   std::size_t held_ = 0;
 };

@@ -7,11 +7,24 @@
 
 #include "v2l/V2L_Node.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace v2l {
 
-// An error message, or empty when the indices fit.
-std::string checkIndexedGeometry(const V2L_Node& node);
+// What the parser learnt of an index list while reading it, so that the
+// checks need not read it again.
+struct IndexSummary {
+  const Std_List<std::int32_t>* list = nullptr;
+  std::int32_t lowest = 0;   // of an empty list: 0
+  std::int32_t highest = 0;
+  std::size_t ends = 0;      // values of -1
+};
+
+// An error message, or empty when the indices fit. `summaries` may sum up
+// some of the node's index lists.
+std::string checkIndexedGeometry(const V2L_Node& node, std::span<const IndexSummary> summaries = {});
 
 }  // namespace v2l

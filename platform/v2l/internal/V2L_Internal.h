@@ -11,6 +11,16 @@
 #include <utility>
 #include <string_view>
 
+// One file a loader read (the file given to it, or one an EXTERNPROTO
+// named), made in the loader's arena: what the nodes read from it name as
+// their file. Its memory is where parse-tree objects made later (the list
+// of V2L_Node::fields()) live.
+struct V2L_Source {
+  V2L_Source(std::string_view path, std::pmr::memory_resource* arena) : name(path, arena), memory(arena) {}
+  Std_CString name;
+  std::pmr::memory_resource* memory;
+};
+
 // One entry of a node type's interface: field, exposedField, eventIn or
 // eventOut, with its default value for the two field kinds.
 struct V2L_Declaration {
@@ -21,9 +31,15 @@ struct V2L_Declaration {
   Std_CString name;
   V2L_Field::Type_t type = V2L_Field::SFBool;
   Kind_t kind = field;
+  // The field's strings are urls: a standard url field, an interface field
+  // joined to one with IS, or an EXTERNPROTO's field whose PROTO's is.
+  bool url = false;
   std::uint32_t index = 0;  // position in the type's declaration list
   V2L_Field value;          // the default (decl_ is this declaration)
   V2L_Event event;          // this declaration seen as an event
+  // The file whose text gave the default (null for the built-in types,
+  // whose defaults hold no urls).
+  const V2L_Source* source = nullptr;
 
   bool isField() const { return kind == field || kind == exposedField; }
   bool receives() const { return kind == eventIn || kind == exposedField; }
@@ -49,9 +65,14 @@ struct V2L_TypeInfo {
   const V2L_TypeInfo* bodyInterface = nullptr;
   // Declarations by name, once there are too many to search one by one.
   std::pmr::unordered_map<std::string_view, const V2L_Declaration*>* index = nullptr;
+  // Where a PROTO or EXTERNPROTO was declared (null and 0 for built-in
+  // types), and an EXTERNPROTO's urls as written.
+  const V2L_Source* source = nullptr;
+  std::uint32_t line = 0;
+  Std_List<Std_CString*> urls;
 
   explicit V2L_TypeInfo(std::pmr::memory_resource* memory)
-      : name("", memory), declarations(memory), eventIns(memory), eventOuts(memory) {}
+      : name("", memory), declarations(memory), eventIns(memory), eventOuts(memory), urls(memory) {}
 
   const V2L_Declaration* find(std::string_view wanted) const;
   // The declaration that `name` sends (eventOut, exposedField, or an
@@ -70,7 +91,9 @@ public:
   static Std_List<V2L_Node*>& body(V2L_NodeType& type) { return type.nodes_; }
   static Std_List<V2L_BodyRoute*>& bodyRoutes(V2L_NodeType& type) { return type.routes_; }
 
-  static V2L_Node* makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name);
+  // A node read from `source` at `line`.
+  static V2L_Node* makeNode(V2L_Arena& arena, const V2L_NodeType* type, const Std_CString* name,
+                            const V2L_Source& source, std::uint32_t line);
   static void setName(V2L_Node& node, const Std_CString* name) { node.name_ = name; }
   // Gives the node its fields (an array made in the arena, one field per
   // declaration), ordered by declaration so that givenField can search.

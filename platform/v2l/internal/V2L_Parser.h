@@ -4,11 +4,13 @@
 // are collected for the loader to resolve once the file has been read.
 
 #include "v2l/internal/V2L_Diagnostics.h"
+#include "v2l/internal/V2L_GeometryCheck.h"
 #include "v2l/internal/V2L_Internal.h"
 #include "v2l/internal/V2L_NameTable.h"
 #include "v2l/V2L_Route.h"
 #include "v2l/internal/V2L_Scanner.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,19 +31,40 @@ struct ExternProto {
   V2L_NodeType* type = nullptr;
   V2L_TypeInfo* info = nullptr;
   std::vector<std::string> urls;
+  std::string source;      // the URL the body came from, once resolved; "" when none did
   std::size_t offset = 0;  // of the declaration, for messages
   enum State { pending, resolving, done } state = pending;
+};
+
+// A top-level declaration being kept in the file's words (see
+// V2L_DeclarationText): its extent, and every string literal in it with
+// the field it was read for (null: an EXTERNPROTO url). Which strings are
+// urls is known only once the file and its EXTERNPROTOs are read.
+struct KeptDeclaration {
+  V2L_NodeType* type = nullptr;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t nodesBefore = 0;
+  struct String {
+    std::size_t begin;
+    std::size_t end;
+    const V2L_Declaration* decl;
+  };
+  std::vector<String> strings;
 };
 
 // One file being read.
 struct Document {
   std::string path;         // as named in messages; relative URLs start from its folder
+  const V2L_Source* source = nullptr;  // what the nodes read from it name as their file
   std::string storage;      // the bytes, when the document owns them
   std::string_view text;    // NUL-terminated
   std::vector<V2L_Node*> nodes;    // top-level nodes in file order
   std::vector<V2L_Route*> routes;  // top-level ROUTEs in file order
   std::vector<V2L_NodeType*> protos;  // top-level PROTO and EXTERNPROTO types in file order
   std::vector<ExternProto> externs;   // every EXTERNPROTO of the file
+  bool keepDeclarations = false;      // fill `kept`
+  std::vector<KeptDeclaration> kept;  // top-level declarations in file order
   // Told, now and then, that the bytes before an offset will not be read
   // again soon (the parser only looks back to place an error message).
   std::function<void(std::size_t)> releaseBefore;
@@ -94,8 +117,8 @@ private:
   V2L_Node* parseNodeStatement(Scope& scope, std::string_view word, const char* at);
   V2L_Node* parseNode(Scope& scope, std::string_view typeName, const char* at, std::string_view defName);
   void parseNodeBody(Scope& scope, V2L_Node& node, V2L_TypeInfo* scriptInfo);
-  void parseProto(Scope& scope);
-  void parseExternProto(Scope& scope);
+  V2L_NodeType* parseProto(Scope& scope);
+  V2L_NodeType* parseExternProto(Scope& scope);
   void parseRoute(Scope& scope, const char* at);
   void finishScope(Scope& scope);
   void checkRoute(const Route& route);
@@ -106,10 +129,32 @@ private:
   // values
   V2L_Field::VALUE parseValue(Scope& scope, const V2L_Declaration& decl);
   std::int32_t readBool(const V2L_Declaration& decl);
-  std::int32_t readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind);
-  double readDouble(const V2L_Declaration& decl);
+  // Numbers: the common shapes inline (files hold millions of them), the
+  // others and the errors out of line.
+  std::int32_t readInt(const V2L_Declaration& decl, V2L_Field::Type_t kind) {
+    in_.skip();
+    std::int32_t v;
+    if (in_.quickInt32(v)) [[likely]]
+      return v;
+    return readIntSlowly(decl, kind);
+  }
+  std::int32_t readIntSlowly(const V2L_Declaration& decl, V2L_Field::Type_t kind);
   template <class T>
-  T readTuple(const V2L_Declaration& decl);
+  T readNumber(const V2L_Declaration& decl) {
+    in_.skip();
+    T v;
+    if (in_.quickNumber(v)) [[likely]]
+      return v;
+    return readNumberSlowly<T>(decl);
+  }
+  template <class T>
+  T readNumberSlowly(const V2L_Declaration& decl);
+  template <class T>
+  T readTuple(const V2L_Declaration& decl) {
+    std::array<float, T::size> a;
+    for (float& x : a) x = readNumber<float>(decl);
+    return T(a);
+  }
   std::string_view readString(const V2L_Declaration* decl);
   Std_CString* arenaString(std::string_view text);
   V2L_SFImage* readImage(const V2L_Declaration& decl);
@@ -118,6 +163,7 @@ private:
   Std_List<T*>* readMFTuple(const V2L_Declaration& decl);
   template <class T, class Read>
   Std_List<T>* readMFNumber(Read read);
+  Std_List<std::int32_t>* readMFInt32(const V2L_Declaration& decl);
   Std_List<Std_CString*>* readMFString(const V2L_Declaration& decl);
   Std_List<V2L_Node*>* readMFNode(Scope& scope, const V2L_Declaration& decl);
   template <class T>
@@ -141,6 +187,9 @@ private:
   void releaseBehind();
   void leave() { --depth_; }
   Std_CString* intern(std::string_view text);
+  // The 1-based line of `at`, counted on from the last position asked
+  // for (positions asked for only move forward, but for a step back).
+  std::uint32_t lineAt(const char* at);
 
   Document& doc_;
   V2L_Arena& arena_;
@@ -151,11 +200,17 @@ private:
   const V2L_NodeType* indexedLineSet_ = nullptr;
   int depth_ = 0;
   const char* nextRelease_ = nullptr;
+  const char* lineMark_ = nullptr;  // lineAt's last position, and its line
+  std::uint32_t lineCount_ = 1;
   Scope* top_ = nullptr;
   std::vector<OpenNode> open_;
+  KeptDeclaration* keeping_ = nullptr;  // the top-level declaration being read, when kept
   std::vector<V2L_Field> fields_;      // fields of the nodes being read, innermost last
   std::vector<V2L_Node*> nodeStack_;   // elements of MFNode values being read
   std::vector<Std_CString*> strings_;  // elements of an MFString value being read
+  // The MFInt32 values of the nodes being read, innermost last, with what
+  // the index checks need to know of them (gathered while they are read).
+  std::vector<IndexSummary> indexSummaries_;
   std::string unescaped_;
   Scratch scratch_;
 };

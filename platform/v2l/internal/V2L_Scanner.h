@@ -7,6 +7,7 @@
 #include <fast_float/fast_float.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -87,6 +88,7 @@ public:
   NumberStatus number(T& out) {
     const char* s = p_;
     if (*s == '+') ++s;
+    if (shortDecimal(s, out)) return NumberStatus::ok;
     const char c = *s;
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) return NumberStatus::none;
     auto r = fast_float::from_chars(s, end_, out);
@@ -94,6 +96,28 @@ public:
     if (!std::isfinite(out)) return NumberStatus::outOfRange;
     p_ = r.ptr;
     return NumberStatus::ok;
+  }
+
+  // The common shapes only (see shortDecimal), for the loops over many
+  // values: true past the number, or false with the position unchanged,
+  // when number() has to say what is there.
+  template <class T>
+  bool quickNumber(T& out) {
+    return shortDecimal(p_, out);
+  }
+
+  // Up to nine decimal digits with an optional '-': true past the number,
+  // or false with the position unchanged, when int32() has to say.
+  bool quickInt32(std::int32_t& out) {
+    const char* s = p_;
+    const bool negative = *s == '-';
+    s += negative;
+    std::uint64_t v = 0;
+    const std::size_t count = digits(s, v);
+    if (count == 0 || count > 9 || !chars.is(*s, numberEnd)) return false;
+    out = negative ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
+    p_ = s;
+    return true;
   }
 
   // Reads a 32-bit integer: decimal, or hexadecimal after "0x"; hexadecimal
@@ -136,6 +160,48 @@ public:
   }
 
 private:
+  static constexpr double powersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+  // The numbers files are mostly made of ("-12.345678"): at most 19 digits,
+  // no exponent. Their value is the integer of their digits divided by a
+  // power of ten, both exact doubles, so one division rounds correctly;
+  // for a float, rounding that double again gives the float nearest to the
+  // decimal as long as the fraction has at most 8 digits (a decimal that
+  // short cannot lie close enough to a point halfway between two floats
+  // for the double to land on it). Anything else is left to fast_float;
+  // false leaves the position alone.
+  template <class T>
+  bool shortDecimal(const char* s, T& out) {
+    constexpr int maxFraction = sizeof(T) == sizeof(float) ? 8 : 22;
+    const bool negative = *s == '-';
+    s += negative;
+    std::uint64_t m = 0;
+    const std::size_t integer = digits(s, m);
+    std::size_t fraction = 0;
+    if (*s == '.') fraction = digits(++s, m);
+    const std::size_t count = integer + fraction;
+    if (count == 0 || count > 19 || fraction > maxFraction || m >= (std::uint64_t{1} << 53) ||
+        !chars.is(*s, numberEnd))
+      return false;
+    const double v = static_cast<double>(m) / powersOf10[fraction];
+    out = static_cast<T>(negative ? -v : v);
+    p_ = s;
+    return true;
+  }
+
+  // Reads the decimal digits at s into m (m * 10^count + their value; only
+  // the low 64 bits when there are more than 19), moves s past them and
+  // gives their count. (Eight bytes at a time with bit tricks measured
+  // slower: the lengths of numbers in a file repeat, and the branches of
+  // this loop are well predicted.)
+  static std::size_t digits(const char*& s, std::uint64_t& m) {
+    const char* first = s;
+    while (isDigit(*s)) m = m * 10 + static_cast<unsigned>(*s++ - '0');
+    return static_cast<std::size_t>(s - first);
+  }
+
   const char* begin_ = nullptr;
   const char* p_ = nullptr;
   const char* end_ = nullptr;

@@ -18,6 +18,9 @@ class Session {
 public:
   Session(V2L_Arena& arena, const V2L_Input& input) : arena_(arena), input_(input) {}
 
+  // Keep the main file's top-level declarations in its words (Document::kept).
+  void keepDeclarations(bool keep) { keepDeclarations_ = keep; }
+
   // Reads the input's file and everything its EXTERNPROTOs refer to; throws
   // ParseFailure on the first error.
   Document& readMain();
@@ -33,6 +36,7 @@ private:
   const V2L_Input& input_;
   std::vector<std::unique_ptr<Document>> docs_;
   std::map<std::string, Document*> byKey_;  // normalised absolute path -> document
+  bool keepDeclarations_ = false;
 };
 
 // The key under which a file is read once per read().

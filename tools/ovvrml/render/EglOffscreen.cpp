@@ -133,8 +133,20 @@ std::string eglFailure(std::string_view what) {
 // (one per picture, a few kilobytes); LeakSanitizer would fail every run
 // of a sanitized program that renders. The program's standard error stays
 // its own: no list of the suppressions used.
+//
+// The sanitizer runtime of GCC 12 (and LLVM before 17) records each block
+// of dynamic thread-local storage that __tls_get_addr hands out, and takes
+// a block that starts 16 bytes into a page for one of glibc 2.19 with a
+// header in front: it reads the 16 bytes before it (here the allocator's
+// own chunk header) as the block's start and size. LLVM, which Mesa's
+// llvmpipe loads, has such storage; when glibc's block for it lands at that
+// offset (one allocation position in 256, so it depends on everything
+// allocated before), LeakSanitizer's tracer scans the made-up range at exit
+// and dies: "Tracer caught signal 11", "LeakSanitizer has encountered a
+// fatal error", after every test passed. Not recording the blocks removes
+// that: glibc's own blocks are heap chunks that LeakSanitizer finds anyway.
 extern "C" const char* __lsan_default_suppressions() { return "leak:cc_glglue_instance\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0:intercept_tls_get_addr=0"; }
 
 namespace ovvrml::render {
 

@@ -24,8 +24,10 @@ struct Image {
   friend bool operator==(const Image&, const Image&) = default;
 };
 
-// Writes the image as an 8-bit RGB PNG file. On failure gives false with
-// the reason in error, and leaves no partial file behind.
+// Writes the image as an 8-bit RGB PNG file, whole or not at all (an
+// earlier file of that name stays when the write fails; see OvFileSet.h
+// for what may stand at that path). On failure gives false with the reason
+// in error.
 bool writePng(const std::filesystem::path& file, const Image& image, std::string& error);
 
 // Reads a PNG file of any colour type as 8-bit RGB. On failure gives an

@@ -1,21 +1,13 @@
 #include "render/Image.h"
 
+#include "ovcp/OvFileSet.h"
+
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace ovvrml::render {
-
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
 
 bool writePng(const std::filesystem::path& file, const Image& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
@@ -23,29 +15,32 @@ bool writePng(const std::filesystem::path& file, const Image& image, std::string
     error = "the image is empty";
     return false;
   }
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
   // libpng's simplified writer reports failure in the structure instead of
-  // through longjmp, which would skip destructors.
+  // through longjmp, which would skip destructors. The picture is made in
+  // memory, then written whole or not at all.
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  bool written =
-      png_image_write_to_stdio(&png, out.get(), 0, image.pixels.data(), image.width * 3, nullptr) != 0;
-  if (!written) error = png.message[0] ? png.message : "cannot write the picture";
-  png_image_free(&png);
-  if (std::fclose(out.release()) != 0 && written) {
-    error = std::strerror(errno);
-    written = false;
+  png_alloc_size_t size = 0;
+  std::vector<char> bytes;
+  bool made = png_image_write_get_memory_size(png, size, 0, image.pixels.data(), image.width * 3, nullptr) != 0;
+  if (made) {
+    bytes.resize(size);
+    made = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width * 3, nullptr) != 0;
   }
-  // No half-written picture stays behind.
-  if (!written) std::remove(file.c_str());
-  return written;
+  if (!made) error = png.message[0] ? png.message : "cannot make the picture";
+  png_image_free(&png);
+  if (!made) return false;
+
+  OvFileSet files;
+  files.stageText(file.string(), std::string_view(bytes.data(), size), "the picture");
+  if (!files.commit()) {
+    error = files.failure().reason;
+    return false;
+  }
+  return true;
 }
 
 Image readPng(const std::filesystem::path& file, std::string& error) {

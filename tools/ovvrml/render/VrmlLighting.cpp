@@ -2,6 +2,7 @@
 
 #include "ovcp/OvComponentDB.h"
 #include "ovcp/OvVrmlLight.h"
+#include "scene/SceneWorldItems.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewportRegion.h>
@@ -20,11 +21,9 @@
 #include <Inventor/VRMLnodes/SoVRMLSwitch.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoViewingMatrixElement.h>
-#include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLight.h>
@@ -46,23 +45,6 @@ namespace ovvrml::render {
 namespace {
 
 constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
-
-// Every path to a node of the type that a drawing traversal reaches.
-template <class Visit>
-void forEachPath(SoNode& root, SoType type, Visit visit) {
-  SoSearchAction search;
-  search.setType(type);
-  search.setInterest(SoSearchAction::ALL);
-  search.apply(&root);
-  const SoPathList& paths = search.getPaths();
-  for (int i = 0; i < paths.getLength(); ++i) visit(*paths[i]);
-}
-
-SbMatrix toWorld(SoPath& path) {
-  SoGetMatrixAction action{SbViewportRegion()};
-  action.apply(&path);
-  return action.getMatrix();
-}
 
 // How much a space stretches distances (the cube root of its volume scale).
 float lengthScale(const SbMatrix& m) {
@@ -86,7 +68,7 @@ SbVec3f worldPoint(const SbMatrix& m, const SbVec3f& point) {
 // The group a classic light shines on: what its nearest separator holds
 // (null at the top, where that is the whole world).
 SoNode* classicScope(const SoPath& path) {
-  for (int i = path.getLength() - 2; i > 0; --i)
+  for (int i = wholeLength(path) - 2; i > 0; --i)
     if (path.getNode(i)->isOfType(SoSeparator::getClassTypeId())) return path.getNode(i);
   return nullptr;
 }
@@ -188,9 +170,8 @@ bool reaches(const SbBox3f& box, const SbVec3f& point, float radius) {
 std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
   std::vector<DrawnLight> lights;
   const SbVec3f attenuation = db ? db->getEnvironment()->attenuation.getValue() : SbVec3f(0.0f, 0.0f, 1.0f);
-  forEachPath(world, SoLight::getClassTypeId(), [&](SoPath& path) {
-    const auto& light = static_cast<const SoLight&>(*path.getTail());
-    const SbMatrix space = toWorld(path);
+  forEachPathTo(world, SoLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
+    const auto& light = static_cast<const SoLight&>(*wholeTail(path));
     const OvVrmlLightFields* fields = db ? db->getLightVrmlFields(&light) : nullptr;
     DrawnLight drawn;
     if (fields) {
@@ -204,12 +185,12 @@ std::vector<DrawnLight> lightsOfWorld(SoNode& world, const OvComponentDB* db) {
     drawn.scope.reset(classicScope(path));
     lights.push_back(std::move(drawn));
   });
-  forEachPath(world, SoVRMLLight::getClassTypeId(), [&](SoPath& path) {
-    const auto& light = static_cast<const SoVRMLLight&>(*path.getTail());
-    DrawnLight drawn = fromVrml(light, toWorld(path));
+  forEachPathTo(world, SoVRMLLight::getClassTypeId(), Reach::drawn, [&](SoPath& path, const SbMatrix& space) {
+    const auto& light = static_cast<const SoVRMLLight&>(*wholeTail(path));
+    DrawnLight drawn = fromVrml(light, space);
     // A directional light shines on its siblings; the others everywhere.
-    if (drawn.kind == DrawnLight::Kind::directional && path.getLength() > 1)
-      drawn.scope.reset(path.getNodeFromTail(1));
+    if (const int length = wholeLength(path); drawn.kind == DrawnLight::Kind::directional && length > 1)
+      drawn.scope.reset(path.getNode(length - 2));
     lights.push_back(std::move(drawn));
   });
   return lights;
@@ -241,7 +222,7 @@ DrawnFog fogOfGraph(SoNode& graph) {
   search.setInterest(SoSearchAction::FIRST);
   search.apply(&graph);
   if (const SoPath* path = search.getPath()) {
-    const auto& node = static_cast<const SoVRMLFog&>(*path->getTail());
+    const auto& node = static_cast<const SoVRMLFog&>(*wholeTail(*path));
     const std::string_view type = node.fogType.getValue().getString();
     fog.kind = type == "EXPONENTIAL" ? DrawnFog::Kind::exponential : DrawnFog::Kind::linear;
     fog.color = node.color.getValue();
@@ -283,7 +264,7 @@ struct VrmlLighting::Impl {
   static SoGLRenderAction::AbortCode beforeChild(void* data) {
     auto& self = *static_cast<Impl*>(data);
     const SoPath* path = self.action.getCurPath();
-    const SoNode* node = path && path->getLength() > 0 ? path->getTail() : nullptr;
+    const SoNode* node = path ? wholeTail(*path) : nullptr;
     if (!node) return SoGLRenderAction::CONTINUE;
     // A VRML Shape asks again before each of its children, with itself
     // still at the end of the path: once in a row is enough.
@@ -379,7 +360,7 @@ struct VrmlLighting::Impl {
   }
 
   static bool onPath(const SoPath& path, const SoNode* node) {
-    for (int i = 0; i < path.getLength(); ++i)
+    for (int i = 0, n = wholeLength(path); i < n; ++i)
       if (path.getNode(i) == node) return true;
     return false;
   }
