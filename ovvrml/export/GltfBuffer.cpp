@@ -3,7 +3,10 @@
 #include "export/internal/GltfModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace ovvrml::exporting {
 
@@ -92,7 +95,21 @@ int GltfBuffer::indicesAt(std::size_t offset, std::size_t count, int componentTy
 }
 
 void GltfBuffer::reserve(std::size_t more) {
-  if (bytes_.capacity() < bytes_.size() + more) bytes_.reserve(std::max(bytes_.size() + more, bytes_.capacity() * 3 / 2));
+  if (bytes_.capacity() < bytes_.size() + more)
+    reserveLarge(bytes_, std::max(bytes_.size() + more, bytes_.capacity() * 3 / 2));
+}
+
+void adviseLargePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // The whole large pages inside the range.
+  constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(large - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 bool GltfBuffer::holds(int accessor, std::size_t offset, std::size_t bytes) const {

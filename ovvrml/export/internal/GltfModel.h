@@ -51,6 +51,20 @@ struct UninitializedAllocator : std::allocator<T> {
   }
 };
 
+// Asks the system to back [data, data + bytes) with large (2 MB) pages
+// where it can: fresh memory otherwise comes in 4 KB pages, each a fault of
+// its own when first written, and tens of MB of a large mesh fill faster in
+// large pages. A hint only; the contents stay as they are.
+void adviseLargePages(const void* data, std::size_t bytes);
+
+// Room for n elements in v, advised as above when it is new.
+template <class Vector>
+void reserveLarge(Vector& v, std::size_t n) {
+  if (v.capacity() >= n) return;
+  v.reserve(n);
+  adviseLargePages(v.data(), v.capacity() * sizeof(*v.data()));
+}
+
 // The bytes of the model's one buffer. They stay out of the model: tinygltf
 // copies a buffer's data whole before writing a .glb.
 using GltfBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
