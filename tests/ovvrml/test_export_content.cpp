@@ -596,6 +596,8 @@ struct Triangle {
   const char* top;  // its y
 };
 
+void PrintTo(const Triangle& t, std::ostream* os) { *os << t.name << " with its top at " << t.top; }
+
 class GlbContainer : public ExportTest, public testing::WithParamInterface<Triangle> {};
 
 TEST_P(GlbContainer, HoldsItsChunksWhole) {
