@@ -52,6 +52,7 @@ constexpr std::array<std::string_view, 1> knownLosses{
 struct IntendedDifference {
   std::string_view file;
   const char* reason;
+  bool varies = false;  // Coin's picture changes from run to run: not compared
 };
 constexpr const char* onlyTheFirstBodyNode =
     "Coin draws every node of a PROTO body; VRML97 draws the first, the others only act";
@@ -62,6 +63,10 @@ constexpr IntendedDifference intendedDifferences[] = {
     {"castle-engine-demo-models/prototypes/proto_other.wrl", onlyTheFirstBodyNode},
     {"titania/Library/Tests/PROTO/NestedProtos.wrl",
      "Coin's reader loses a value passed on by IS through a nested PROTO (the cubes' rotation)"},
+    {"openvrml/models/EventPROTO.wrl",
+     "Coin's reader routes a looping TimeSensor into a PROTO instance's eventIn as it reads: its picture "
+     "changes with the time of day",
+     true},
     {"freewrl/freewrl/tests/9.wrl", routesAtLoad},
     {"freewrl/freewrl/tests/10.wrl", routesAtLoad},
     {"titania/Library/Tests/1st/Viewpoint3.wrl", routesAtLoad},
@@ -78,10 +83,10 @@ constexpr IntendedDifference intendedDifferences[] = {
     {"openvrml/models/warbird.wrl", "not explained yet"},
 };
 
-const char* intendedDifference(const fs::path& file) {
+const IntendedDifference* intendedDifference(const fs::path& file) {
   const std::string relative = file.lexically_relative(corpusRoot).generic_string();
   for (const IntendedDifference& d : intendedDifferences)
-    if (d.file == relative) return d.reason;
+    if (d.file == relative) return &d;
   return nullptr;
 }
 
@@ -171,11 +176,11 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   ASSERT_TRUE(coin.ok()) << coin.error;
   const Difference oursFromCoin = compare(ours.image, coin.image);
   const bool oursLikeCoin = oursFromCoin.within();
-  const char* intended = intendedDifference(file);
+  const IntendedDifference* intended = intendedDifference(file);
   if (!intended) {
     EXPECT_TRUE(oursLikeCoin) << file << ", loaded from another folder, against Coin's reader: " << oursFromCoin.describe();
-  } else {
-    EXPECT_FALSE(oursLikeCoin) << file << " draws as Coin's reader draws it now (" << intended
+  } else if (!intended->varies) {
+    EXPECT_FALSE(oursLikeCoin) << file << " draws as Coin's reader draws it now (" << intended->reason
                                << "): its entry can go";
   }
   ++tally.files;
