@@ -39,6 +39,7 @@ std::size_t pointIds(const SbVec3f* points, std::size_t count, std::vector<std::
   std::size_t slots = 1024;
   while (slots < count * 2) slots *= 2;
   const std::size_t mask = slots - 1;
+  reserveLarge(table, slots * 2);
   table.assign(slots * 2, 0);  // per slot: the hash's top half, the point index + 1
   ids.clear();
   std::size_t distinct = 0;
@@ -67,6 +68,7 @@ std::size_t pointIds(const SbVec3f* points, std::size_t count, std::vector<std::
       if (points[other] == points[i]) {
         // The first point that another one repeats: ids from here on.
         if (ids.empty()) {
+          reserveLarge(ids, count);
           ids.resize(count);
           for (std::size_t j = 0; j < i; ++j) ids[j] = static_cast<std::uint32_t>(j);
         }
@@ -129,9 +131,10 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   // One pass over coordIndex: the faces (where each starts, its corner
   // count), their normals, and how many corners each point has.
   const std::size_t distinct = pointIds(points_, pointCount, ids_, around_);
-  faces_.reserve((indexCount + 1) / 4 + 1);
+  reserveLarge(faces_, (indexCount + 1) / 4 + 1);
   std::vector<SbVec3f> normals;
-  normals.reserve((indexCount + 1) / 4 + 1);
+  reserveLarge(normals, (indexCount + 1) / 4 + 1);
+  reserveLarge(start_, distinct + 1);
   start_.assign(distinct + 1, 0);
   for (std::size_t i = 0, start = 0; i <= indexCount; ++i) {
     if (i == indexCount || index_[i] == -1) {
@@ -155,6 +158,7 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   // Filling moves each point's start to its end, one place on.
   for (std::size_t p = 0; p < distinct; ++p) start_[p + 1] += start_[p];
   // The ids' table has done its work: its room holds the entries.
+  reserveLarge(around_, start_.back());
   around_.resize(start_.back());
   for (std::size_t f = 0; f < faces_.size(); ++f)
     for (std::uint32_t k = 0; k < faces_[f].corners; ++k)
@@ -171,7 +175,7 @@ bool FaceSetMesh::plan(const SoNode& geometry) {
   // angle of it (which goes both ways). Entries that sum the same faces
   // share the sum, bit for bit; a point's vertices are its distinct
   // normals. An entry gives way to its normal's place in normals_.
-  normals_.reserve(distinct + distinct / 8);
+  reserveLarge(normals_, distinct + distinct / 8);
   std::vector<std::uint64_t> masks;  // which of the point's entries an entry sums (points of up to 64)
   std::vector<std::uint32_t> summed;  // the entries whose masks those are
   std::vector<std::uint32_t> slots;   // each entry's normal, until the point is done

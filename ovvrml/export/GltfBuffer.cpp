@@ -3,18 +3,21 @@
 #include "export/internal/GltfModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace ovvrml::exporting {
 
-GltfBuffer::GltfBuffer(tinygltf::Model& model) : model_(model) {
+GltfBuffer::GltfBuffer(tinygltf::Model& model, GltfBytes& bytes) : model_(model), bytes_(bytes) {
   if (model_.buffers.empty()) model_.buffers.emplace_back();
 }
 
 std::size_t GltfBuffer::append(std::size_t bytes) {
-  std::vector<unsigned char>& buffer = model_.buffers[0].data;
-  const std::size_t offset = (buffer.size() + 3) & ~std::size_t{3};
-  buffer.resize(offset + bytes, 0);
+  const std::size_t offset = (bytes_.size() + 3) & ~std::size_t{3};
+  bytes_.resize(offset, 0);  // the padding: zeros
+  bytes_.resize(offset + bytes);
   return offset;
 }
 
@@ -92,8 +95,21 @@ int GltfBuffer::indicesAt(std::size_t offset, std::size_t count, int componentTy
 }
 
 void GltfBuffer::reserve(std::size_t more) {
-  std::vector<unsigned char>& buffer = model_.buffers[0].data;
-  if (buffer.capacity() < buffer.size() + more) buffer.reserve(std::max(buffer.size() + more, buffer.capacity() * 3 / 2));
+  if (bytes_.capacity() < bytes_.size() + more)
+    reserveLarge(bytes_, std::max(bytes_.size() + more, bytes_.capacity() * 3 / 2));
+}
+
+void adviseLargePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // The whole large pages inside the range.
+  constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(large - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 bool GltfBuffer::holds(int accessor, std::size_t offset, std::size_t bytes) const {

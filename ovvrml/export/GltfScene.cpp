@@ -105,8 +105,8 @@ constexpr std::array<Unsupported, 16> unsupported{{
 
 class SceneWriter {
 public:
-  SceneWriter(const ExportScene& scene, tinygltf::Model& model, DiagnosticSink& sink)
-      : scene_(scene), model_(model), sink_(sink), buffer_(model), meshes_(model, buffer_, notCarried_) {}
+  SceneWriter(const ExportScene& scene, tinygltf::Model& model, GltfBytes& bytes, DiagnosticSink& sink)
+      : scene_(scene), model_(model), sink_(sink), buffer_(model, bytes), meshes_(model, buffer_, notCarried_) {}
 
   std::size_t write() {
     model_.asset.version = "2.0";
@@ -550,8 +550,8 @@ private:
 
 }  // namespace
 
-std::size_t buildGltfModel(const ExportScene& scene, tinygltf::Model& model, DiagnosticSink& sink) {
-  return SceneWriter(scene, model, sink).write();
+std::size_t buildGltfModel(const ExportScene& scene, tinygltf::Model& model, GltfBytes& bytes, DiagnosticSink& sink) {
+  return SceneWriter(scene, model, bytes, sink).write();
 }
 
 }  // namespace ovvrml::exporting

@@ -41,7 +41,6 @@ public:
   ~AtomicFiles() {
     std::error_code ignored;
     for (const auto& [temporary, final] : files_) fs::remove(temporary, ignored);
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
   // A temporary path for final.
@@ -50,18 +49,6 @@ public:
     files_.emplace_back(temporary, final);
     return temporary;
   }
-  // A new folder beside final for files to go in under their own names;
-  // empty when it cannot be made.
-  fs::path folder(const fs::path& final) {
-    const fs::path where = final.parent_path().empty() ? fs::path(".") : final.parent_path();
-    std::error_code error;
-    for (int attempt = 0; attempt < 8 && folder_.empty(); ++attempt) {
-      const fs::path candidate = where / (".ovvrml-export-" + token());
-      if (fs::create_directory(candidate, error)) folder_ = candidate;
-    }
-    return folder_;
-  }
-
   // "" when every file is in its place.
   std::string commit(std::vector<fs::path>& written) {
     for (const auto& [temporary, final] : files_) {
@@ -81,7 +68,6 @@ private:
   }
 
   std::vector<std::pair<fs::path, fs::path>> files_;
-  fs::path folder_;
 };
 
 std::string writeBytes(const fs::path& file, std::string_view bytes) {
@@ -94,31 +80,30 @@ std::string writeBytes(const fs::path& file, std::string_view bytes) {
 std::string writeGltf(const exporting::ExportScene& scene, const fs::path& out, bool binary, ExportResult& result,
                       DiagnosticSink& sink) {
   tinygltf::Model model;
-  result.triangles = exporting::buildGltfModel(scene, model, sink);
+  exporting::GltfBytes bytes;
+  result.triangles = exporting::buildGltfModel(scene, model, bytes, sink);
   // glTF allows no empty buffer.
-  if (!model.buffers.empty() && model.buffers[0].data.empty()) model.buffers.clear();
-  tinygltf::TinyGLTF writer;
+  if (bytes.empty()) model.buffers.clear();
   AtomicFiles files;
   if (binary) {
+    const std::string json = exporting::gltfJson(model, bytes.size(), {}, -1);
     std::ofstream file(files.add(out), std::ios::binary);
-    if (!writer.WriteGltfSceneToStream(&model, file, false, true) || !file.flush())
-      return out.string() + ": cannot be written";
+    if (std::string error = exporting::writeGlb(file, json, bytes); !error.empty())
+      return out.string() + ": " + error;
     file.close();
     return files.commit(result.written);
   }
-  // tinygltf writes the .gltf file and the .bin file it names, beside each
-  // other: into a folder of their own first.
-  const fs::path folder = files.folder(out);
-  if (folder.empty()) return out.string() + ": cannot be written: no temporary folder beside it";
+  // The .gltf names its .bin, which goes beside it.
   fs::path bin = out.filename();
   bin.replace_extension(".bin");
-  if (!model.buffers.empty()) {
-    model.buffers[0].uri = bin.string();
-    files.add(folder / bin, out.parent_path() / bin);
+  const std::string json = exporting::gltfJson(model, bytes.size(), bytes.empty() ? std::string() : bin.string(), 2);
+  if (!bytes.empty()) {
+    if (std::string error = writeBytes(files.add(out.parent_path() / bin),
+                                       {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        !error.empty())
+      return error;
   }
-  files.add(folder / out.filename(), out);
-  if (!writer.WriteGltfSceneToFile(&model, (folder / out.filename()).string(), false, false, true, false))
-    return out.string() + ": cannot be written";
+  if (std::string error = writeBytes(files.add(out), json + "\n"); !error.empty()) return error;
   return files.commit(result.written);
 }
 

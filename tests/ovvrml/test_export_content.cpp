@@ -14,7 +14,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 using namespace exporttest;
 
@@ -575,6 +578,92 @@ TEST(WorldExportFormats, ComeFromTheExtensionInAnyCase) {
   const ExportResult result = exportWorld(db, "world.obj", notes);
   EXPECT_EQ(result.error, "world.obj: no export format ends in \".obj\"");
   EXPECT_FALSE(fs::exists("world.obj"));
+}
+
+// The .glb container read back byte by byte: header, JSON chunk padded
+// with spaces, binary chunk padded with zeros, lengths that add up. The
+// one triangle's three short indices leave the buffer 2 bytes short of a
+// 4-byte word; its name and its top point make the JSON end at each place
+// of a word.
+std::uint32_t wordAt(const std::string& bytes, std::size_t at) {
+  std::uint32_t word = 0;
+  for (std::size_t i = 0; i < 4; ++i) word |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  return word;
+}
+
+struct Triangle {
+  const char* name;
+  const char* top;  // its y
+};
+
+void PrintTo(const Triangle& t, std::ostream* os) { *os << t.name << " with its top at " << t.top; }
+
+class GlbContainer : public ExportTest, public testing::WithParamInterface<Triangle> {};
+
+TEST_P(GlbContainer, HoldsItsChunksWhole) {
+  loadText(std::string("DEF ") + GetParam().name +
+           " Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 " + GetParam().top +
+           " 0] } coordIndex [0 1 2 -1] } }\n");
+  save("world.glb");
+  std::ifstream file(out / "world.glb", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_GE(bytes.size(), 20u);
+  EXPECT_EQ(bytes.substr(0, 4), "glTF");
+  EXPECT_EQ(wordAt(bytes, 4), 2u) << "version";
+  EXPECT_EQ(wordAt(bytes, 8), bytes.size()) << "total length";
+
+  const std::uint32_t jsonLength = wordAt(bytes, 12);
+  EXPECT_EQ(wordAt(bytes, 16), 0x4E4F534Au) << "JSON chunk";
+  EXPECT_EQ(jsonLength % 4, 0u);
+  ASSERT_LE(20u + jsonLength + 8u, bytes.size());
+  const std::string json = bytes.substr(20, jsonLength);
+  const std::size_t end = json.find_last_not_of(' ');
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(json[end], '}');
+  EXPECT_LT(json.size() - end - 1, 4u) << "padding";
+
+  const std::size_t binAt = 20 + jsonLength;
+  const std::uint32_t binLength = wordAt(bytes, binAt);
+  EXPECT_EQ(wordAt(bytes, binAt + 4), 0x004E4942u) << "BIN chunk";
+  EXPECT_EQ(binLength % 4, 0u);
+  EXPECT_EQ(binAt + 8 + binLength, bytes.size()) << "the chunks fill the file";
+
+  // tinygltf's own reader takes it, and the buffer is the chunk's bytes,
+  // then zeros.
+  const tinygltf::Model m = readGltf(out / "world.glb");
+  ASSERT_EQ(m.buffers.size(), 1u);
+  const std::vector<unsigned char>& data = m.buffers[0].data;
+  ASSERT_EQ(data.size() % 4, 2u) << "the fixture leaves 2 bytes of padding";
+  ASSERT_EQ(binLength, data.size() + 2);
+  EXPECT_EQ(std::memcmp(data.data(), bytes.data() + binAt + 8, data.size()), 0);
+  EXPECT_EQ(bytes.substr(binAt + 8 + data.size()), std::string(2, '\0'));
+  ASSERT_EQ(m.meshes.size(), 1u);
+  const tinygltf::Accessor& indices = m.accessors[static_cast<std::size_t>(m.meshes[0].primitives[0].indices)];
+  ASSERT_EQ(indices.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+  const tinygltf::BufferView& view = m.bufferViews[static_cast<std::size_t>(indices.bufferView)];
+  std::array<std::uint16_t, 3> corners{};
+  std::memcpy(corners.data(), data.data() + view.byteOffset + indices.byteOffset, sizeof corners);
+  EXPECT_THAT(corners, testing::UnorderedElementsAre(0, 1, 2));
+  EXPECT_NE(nodeNamed(m, GetParam().name), nullptr);
+}
+
+// The JSON text 3, 0, 1 and 2 bytes past a word.
+INSTANTIATE_TEST_SUITE_P(Export, GlbContainer,
+                         testing::Values(Triangle{"a", "1"}, Triangle{"a", "10"}, Triangle{"ab", "1"},
+                                         Triangle{"ab", "10"}));
+
+TEST_F(GltfExport, AGltfNamesItsBinBesideIt) {
+  loadText("Shape { geometry Box {} }\n");
+  const ExportResult result = save("world.gltf");
+  EXPECT_THAT(result.written, testing::UnorderedElementsAre(out / "world.bin", out / "world.gltf"));
+  const tinygltf::Model m = readGltf(out / "world.gltf");
+  ASSERT_EQ(m.buffers.size(), 1u);
+  EXPECT_EQ(m.buffers[0].uri, "world.bin");
+  EXPECT_EQ(m.buffers[0].data.size(), fs::file_size(out / "world.bin"));
+  EXPECT_EQ(m.meshes.size(), 1u);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
+  EXPECT_EQ(files, 3u) << "world.wrl, world.gltf and world.bin, no temporary file";
 }
 
 TEST_F(GltfExport, AFileThatCannotBeWrittenIsAnErrorAndNothingIsLeft) {

@@ -1,13 +1,14 @@
-// Nothing lost in conversion, as the eye sees it: every valid corpus file
-// that Coin's reader reads is written in the toolset's form and in the
-// plain VRML flavor, loaded back and drawn (160x120); the picture must be
-// the one the file itself draws, and Coin's reader's picture of the file
-// wherever ours of the file is (at most 1% of the pixels differing by more
-// than 8 of 255). The written files go to a folder of their own, so that
-// every relative url must be rewritten to name its file from there.
+// Every valid corpus file that Coin's reader reads, as the eye sees it
+// (160x120; alike: at most 1% of the pixels differing by more than 8 of
+// 255): loaded by us from a folder that is not the file's, it draws as
+// Coin's reader's graph of it draws (but for the differences listed, each
+// with its reason); written in the toolset's form and in the plain VRML
+// flavor into a folder of their own (every relative url must be rewritten)
+// and loaded back, it draws as the file itself, and as Coin's reader's
+// picture wherever ours of the file is that.
 //
-// Coin looks Inline and texture urls up from the current folder: each
-// load runs in the folder of the file it reads.
+// Coin looks Inline and texture urls up from the current folder: its read
+// runs in the file's folder.
 #include "PictureComparison.h"
 #include "RenderFixture.h"
 
@@ -44,6 +45,51 @@ constexpr std::array<std::string_view, 1> knownLosses{
     "castle-engine-demo-models/vrml_engine_doc_simple_examples/inline.wrl",  // 7% of the picture
 };
 
+// Files whose picture is not Coin's reader's, each with its reason: where
+// Coin departs from VRML97, and the differences whose cause is not found
+// yet; a file that comes to draw like Coin's reader says so, and its entry
+// must then go.
+struct IntendedDifference {
+  std::string_view file;
+  const char* reason;
+  bool varies = false;  // Coin's picture changes from run to run: not compared
+};
+constexpr const char* onlyTheFirstBodyNode =
+    "Coin draws every node of a PROTO body; VRML97 draws the first, the others only act";
+constexpr const char* routesAtLoad =
+    "Coin's reader connects ROUTEs as fields that take their source's value when drawn (a running "
+    "TimeSensor's interpolator, a Script field's start value); VRML97 sends no event at load time";
+constexpr IntendedDifference intendedDifferences[] = {
+    {"castle-engine-demo-models/prototypes/proto_other.wrl", onlyTheFirstBodyNode},
+    {"titania/Library/Tests/PROTO/NestedProtos.wrl",
+     "Coin's reader loses a value passed on by IS through a nested PROTO (the cubes' rotation)"},
+    {"openvrml/models/EventPROTO.wrl",
+     "Coin's reader routes a looping TimeSensor into a PROTO instance's eventIn as it reads: its picture "
+     "changes with the time of day",
+     true},
+    {"freewrl/freewrl/tests/9.wrl", routesAtLoad},
+    {"freewrl/freewrl/tests/10.wrl", routesAtLoad},
+    {"titania/Library/Tests/1st/Viewpoint3.wrl", routesAtLoad},
+    {"titania/Library/Tests/Extrusion/extrude4.wrl", routesAtLoad},
+    // Not explained yet: held here so that every other file stays guarded.
+    {"castle-engine-demo-models/vrml_2/smoothing_independent_of_faces_order.wrl",
+     "not explained yet: ours is lit brighter (a DirectionalLight with the headlight)"},
+    {"titania/Library/Tests/1st/VisibilitySensor.wrl",
+     "not explained yet: Coin's picture is the Box's ambient colour everywhere"},
+    {"openvrml/models/Anchor.wrl", "not explained yet"},
+    {"titania/Library/Tests/Networking/Anchor/Anchor.wrl", "not explained yet"},
+    {"titania/Library/Tests/PROTO/solaris/WorldProto.wrl", "not explained yet"},
+    {"freewrl/freewrl/tests/SAI/SES/SES.wrl", "not explained yet"},
+    {"openvrml/models/warbird.wrl", "not explained yet"},
+};
+
+const IntendedDifference* intendedDifference(const fs::path& file) {
+  const std::string relative = file.lexically_relative(corpusRoot).generic_string();
+  for (const IntendedDifference& d : intendedDifferences)
+    if (d.file == relative) return &d;
+  return nullptr;
+}
+
 bool isKnownLoss(const fs::path& file) {
   const std::string relative = file.lexically_relative(corpusRoot).generic_string();
   return std::find(knownLosses.begin(), knownLosses.end(), relative) != knownLosses.end();
@@ -56,13 +102,13 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
-// Runs in the folder of a file while it lives, and comes back.
-class InFolderOf {
+// Runs in a folder while it lives, and comes back.
+class InFolder {
 public:
-  explicit InFolderOf(const fs::path& file) : before_(fs::current_path()) { fs::current_path(file.parent_path()); }
-  ~InFolderOf() { fs::current_path(before_); }
-  InFolderOf(const InFolderOf&) = delete;
-  InFolderOf& operator=(const InFolderOf&) = delete;
+  explicit InFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() { fs::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
 
 private:
   fs::path before_;
@@ -93,21 +139,21 @@ public:
 
 protected:
   // Loads a world into `db`; true when it loaded whole.
-  static bool load(OvComponentDB& db, const fs::path& file) {
+  static bool load(OvComponentDB& db, const fs::path& file, const fs::path& runIn) {
     db.setBehaviorResolver(OvComponentDB::permissiveResolver());
     CollectingSink quiet;
     OvVrmlWorldLoader worlds(&db, ".wrl");
     worlds.setDiagnostics(quiet);
-    const InFolderOf here(file);
+    const InFolder here(runIn);
     return worlds.loadWorldFile(RWCString(file.string())) == 1;
   }
 
-  static RenderedWorld draw(OvComponentDB& db, const fs::path& file) {
+  static RenderedWorld draw(OvComponentDB& db, const fs::path& runIn) {
 #if defined(__SANITIZE_ADDRESS__)
     // Coin 4.0's Background never frees the cube of images it draws.
     const __lsan::ScopedDisabler coinLeaksTheBackgroundCube;
 #endif
-    const InFolderOf here(file);
+    const InFolder here(runIn);
     return ovvrml::render::renderWorld(db, picture(width, height));
   }
 };
@@ -115,13 +161,28 @@ protected:
 TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   const fs::path file = GetParam();
   const fs::path work = fs::temp_directory_path() / ("ovvrml-converted-" + std::to_string(::getpid()));
+  // Ours runs in a folder that is neither the file's nor the written
+  // files': every relative url must be found from the file that holds it.
+  const fs::path elsewhere = work / "elsewhere";
+  fs::create_directories(elsewhere);
   OvComponentDB original;
-  ASSERT_TRUE(load(original, file)) << file;
-  const RenderedWorld ours = draw(original, file);
+  ASSERT_TRUE(load(original, file, elsewhere)) << file;
+  const RenderedWorld ours = draw(original, elsewhere);
   ASSERT_TRUE(ours.ok()) << ours.error;
-  const RenderedWorld coin = coinPicture(file, picture(width, height));
+  const RenderedWorld coin = [&] {
+    const InFolder here(file.parent_path());
+    return coinPicture(file, picture(width, height));
+  }();
   ASSERT_TRUE(coin.ok()) << coin.error;
-  const bool oursLikeCoin = compare(ours.image, coin.image).within();
+  const Difference oursFromCoin = compare(ours.image, coin.image);
+  const bool oursLikeCoin = oursFromCoin.within();
+  const IntendedDifference* intended = intendedDifference(file);
+  if (!intended) {
+    EXPECT_TRUE(oursLikeCoin) << file << ", loaded from another folder, against Coin's reader: " << oursFromCoin.describe();
+  } else if (!intended->varies) {
+    EXPECT_FALSE(oursLikeCoin) << file << " draws as Coin's reader draws it now (" << intended->reason
+                               << "): its entry can go";
+  }
   ++tally.files;
   tally.oursLikeCoin += oursLikeCoin ? 1 : 0;
 
@@ -140,12 +201,12 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
       else worlds.saveWorldAsVrml(RWCString(out.string()), OvVrmlWorldLoader::vrml);
     }
     OvComponentDB back;
-    const bool loaded = load(back, out);
+    const bool loaded = load(back, out, elsewhere);
     allLoaded = allLoaded && loaded;
     if (!known) {
       EXPECT_TRUE(loaded) << file << " (" << flavor << ") does not load back from " << out;
     }
-    const RenderedWorld converted = draw(back, out);
+    const RenderedWorld converted = draw(back, elsewhere);
     ASSERT_TRUE(converted.ok()) << converted.error;
     tally.written[f] += loaded ? 1 : 0;
     const Difference fromOurs = compare(converted.image, ours.image);

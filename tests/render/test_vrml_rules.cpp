@@ -161,17 +161,21 @@ TEST_F(VrmlRules, FogFollowsTheFormula) {
     const char* type;
     float visibility;
     double keeps;  // of the square's colour
+    bool nested;   // the Fog below the top level (bound all the same)
   } cases[] = {
-      {"LINEAR", 30, (30.0 - 10.0) / 30.0},
-      {"EXPONENTIAL", 30, std::exp(-10.0 / (30.0 - 10.0))},
-      {"EXPONENTIAL", 0, 1.0},  // a visibility of 0 is no fog
+      {"LINEAR", 30, (30.0 - 10.0) / 30.0, false},
+      {"EXPONENTIAL", 30, std::exp(-10.0 / (30.0 - 10.0)), false},
+      {"EXPONENTIAL", 0, 1.0, false},  // a visibility of 0 is no fog
+      {"LINEAR", 30, (30.0 - 10.0) / 30.0, true},
   };
   for (const auto& c : cases) {
+    const std::string fog =
+        std::string("Fog { color 0 0 0 fogType \"") + c.type + "\" visibilityRange " + std::to_string(c.visibility) + " }";
     loadWorld(std::string("NavigationInfo { headlight FALSE }\nViewpoint { position 0 0 10 }\n") +
-              "Fog { color 0 0 0 fogType \"" + c.type + "\" visibilityRange " + std::to_string(c.visibility) + " }\n" +
+              (c.nested ? "Group { children [ " + fog + " ] }\n" : fog + "\n") +
               "Shape { appearance Appearance { material Material { emissiveColor 1 1 1 diffuseColor 0 0 0 "
               "ambientIntensity 0 } } geometry Box { size 2 2 0.01 } }\n");
-    EXPECT_EQ(near(draw().at(80, 60), greyOf(c.keeps), 6), "") << c.type << " " << c.visibility;
+    EXPECT_EQ(near(draw().at(80, 60), greyOf(c.keeps), 6), "") << c.type << " " << c.visibility << (c.nested ? " nested" : "");
   }
 }
 

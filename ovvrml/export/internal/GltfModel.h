@@ -1,6 +1,8 @@
 #pragma once
 // The pieces of the glTF export: the export scene (ExportScene.h) as a
-// tinygltf model, which tinygltf then writes (.glb or .gltf with .bin).
+// tinygltf model and the bytes of its one buffer, held apart from it; the
+// JSON serialized by tinygltf, the files (.glb, or .gltf with .bin) put
+// together here with the bytes written straight from where they were made.
 
 #include "diag/Diagnostics.h"
 
@@ -10,9 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SoNode;
@@ -22,14 +28,68 @@ namespace ovvrml::exporting {
 
 struct ExportScene;
 
-// Fills model (one scene, one buffer) from the export scene; gives the
-// number of triangles drawn, a shared mesh counted once per use.
-std::size_t buildGltfModel(const ExportScene& scene, tinygltf::Model& model, DiagnosticSink& sink);
+// An allocator whose elements made without a value are left as they are:
+// a vector of bytes grows without clearing memory that is about to be
+// written over (for 48 MB of vertices the clearing costs as much as the
+// writing).
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
-// Appends data to the model's one buffer: buffer views and accessors.
+// Asks the system to back [data, data + bytes) with large (2 MB) pages
+// where it can: fresh memory otherwise comes in 4 KB pages, each a fault of
+// its own when first written, and tens of MB of a large mesh fill faster in
+// large pages. A hint only; the contents stay as they are.
+void adviseLargePages(const void* data, std::size_t bytes);
+
+// Room for n elements in v, advised as above when it is new.
+template <class Vector>
+void reserveLarge(Vector& v, std::size_t n) {
+  if (v.capacity() >= n) return;
+  v.reserve(n);
+  adviseLargePages(v.data(), v.capacity() * sizeof(*v.data()));
+}
+
+// The bytes of the model's one buffer. They stay out of the model: tinygltf
+// copies a buffer's data whole before writing a .glb.
+using GltfBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+// Fills model (one scene, one buffer, described in it without its data)
+// and bytes (that buffer's bytes) from the export scene; gives the number
+// of triangles drawn, a shared mesh counted once per use.
+std::size_t buildGltfModel(const ExportScene& scene, tinygltf::Model& model, GltfBytes& bytes, DiagnosticSink& sink);
+
+// The model's JSON text as tinygltf serializes it, with its first buffer
+// (whose data the model does not hold) `bytes` long: at `uri` (a .bin
+// beside a .gltf) or, with no uri, a .glb's binary chunk. indent: -1 for
+// one line, else the spaces of each level.
+std::string gltfJson(const tinygltf::Model& model, std::size_t bytes, const std::string& uri, int indent);
+
+// Writes a .glb file: its 12-byte header, the JSON chunk (padded with
+// spaces to 4 bytes) and, when there are bytes, the binary chunk (padded
+// with zeros). "" when written, else what is wrong.
+std::string writeGlb(std::ostream& out, std::string_view json, std::span<const unsigned char> bin);
+
+// Appends data to the model's one buffer (its bytes held apart): buffer
+// views and accessors.
 class GltfBuffer {
 public:
-  explicit GltfBuffer(tinygltf::Model& model);
+  GltfBuffer(tinygltf::Model& model, GltfBytes& bytes);
   // A view of the bytes (4-byte aligned); target 0 for none.
   int view(const void* data, std::size_t bytes, int target);
   // An accessor of count elements of type (TINYGLTF_TYPE_VEC3, ...) over a
@@ -37,14 +97,15 @@ public:
   int floats(std::span<const float> values, int type, int target, bool bounds);
 
   // Room for `bytes` at the buffer's end, for data written in place: where
-  // it starts (4-byte aligned). The buffer's bytes may move when it grows:
-  // at() gives their place after the last append.
+  // it starts (4-byte aligned). The room is not cleared: the caller writes
+  // every byte of it. The buffer's bytes may move when it grows: at() gives
+  // their place after the last append.
   std::size_t append(std::size_t bytes);
-  unsigned char* at(std::size_t offset) { return model_.buffers[0].data.data() + offset; }
-  const unsigned char* at(std::size_t offset) const { return model_.buffers[0].data.data() + offset; }
-  std::size_t size() const { return model_.buffers[0].data.size(); }
+  unsigned char* at(std::size_t offset) { return bytes_.data() + offset; }
+  const unsigned char* at(std::size_t offset) const { return bytes_.data() + offset; }
+  std::size_t size() const { return bytes_.size(); }
   // Drops the bytes from `size` on (appended, and in no view).
-  void truncate(std::size_t size) { model_.buffers[0].data.resize(size); }
+  void truncate(std::size_t size) { bytes_.resize(size); }
   // A view of `bytes` bytes at offset, and accessors over such views: count
   // elements of floats, or indices of componentType.
   int viewAt(std::size_t offset, std::size_t bytes, int target);
@@ -58,6 +119,7 @@ public:
 
 private:
   tinygltf::Model& model_;
+  GltfBytes& bytes_;
 };
 
 // A fast 64-bit hash of bytes, eight at a time.

@@ -165,6 +165,9 @@ RenderedWorld renderWorld(const OvComponentDB& db, const RenderOptions& options)
   look.headlight = headlightOn(*contents);
   look.lights = lightsOfWorld(*contents, &db);
   look.fog = fogOf(*db.getEnvironment());
+  // A world whose Fog is not at its top level (the database keeps only
+  // those) binds the first Fog of its scene, wherever it is.
+  if (look.fog.kind == DrawnFog::Kind::none) look.fog = fogOfGraph(*contents);
   look.background = db.getBackgroundColor();
   look.backgroundNode = db.getBackground();
   return draw(*contents, std::move(look), options);
