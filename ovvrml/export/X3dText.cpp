@@ -1,6 +1,7 @@
 #include "export/internal/X3dText.h"
 
 #include "export/internal/ExportScene.h"
+#include "ovcp/internal/NodeFields.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/ovofstream.h"
 
@@ -84,21 +85,6 @@ bool isSingleValued(std::string_view type, std::string_view field) {
   for (const SingleValued& s : singleValued)
     if (s.type == type && s.field == field) return true;
   return false;
-}
-
-bool isNodeField(const SoField& field) {
-  return field.isOfType(SoSFNode::getClassTypeId()) || field.isOfType(SoMFNode::getClassTypeId());
-}
-
-template <class F>
-void forEachNode(const SoField& field, F&& f) {
-  if (field.isOfType(SoSFNode::getClassTypeId())) {
-    if (const SoNode* child = static_cast<const SoSFNode&>(field).getValue()) f(*child);
-  } else if (field.isOfType(SoMFNode::getClassTypeId())) {
-    const auto& list = static_cast<const SoMFNode&>(field);
-    for (int k = 0; k < list.getNum(); ++k)
-      if (const SoNode* child = list[k]) f(*child);
-  }
 }
 
 // The fields that a node's text holds, in declaration order: not events,
@@ -418,7 +404,7 @@ private:
       if (const auto* title = static_cast<const SoSFString*>(node.getField("title")))
         title_ = title->getValue().getString();
     forEachWrittenField(node, [&](std::string_view, const SoField& field) {
-      forEachNode(field, [&](const SoNode& child) { count(child); });
+      ovcp::forEachNodeIn(field, [&](const SoNode& child) { count(child); });
     });
   }
 
@@ -450,7 +436,7 @@ private:
       if (script && !isScriptBuiltIn(name)) return;
       const SoField* fallback = defaults ? defaults->getField(SbName(std::string(name).c_str())) : nullptr;
       if (fallback && field.isSame(*fallback)) return;
-      if (isNodeField(field)) {
+      if (ovcp::isNodeField(field)) {
         nodeFields.emplace_back(name, &field);
       } else if (isSingleValued(type, name) && field.isOfType(SoMFString::getClassTypeId())) {
         const auto& list = static_cast<const SoMFString&>(field);
@@ -467,15 +453,15 @@ private:
         if (isScriptBuiltIn(name)) return;
         const int kind = field.getFieldType();
         const bool withValue = kind == SoField::NORMAL_FIELD || kind == SoField::EXPOSED_FIELD;
-        if (!withValue || !isNodeField(field)) {
+        if (!withValue || !ovcp::isNodeField(field)) {
           encoding_.declaration(field, name, withValue);
           return;
         }
         const bool multiple = field.isOfType(SoMFNode::getClassTypeId());
         bool empty = true;
-        forEachNode(field, [&](const SoNode& child) { empty = empty && typeName(child).empty(); });
+        ovcp::forEachNodeIn(field, [&](const SoNode& child) { empty = empty && typeName(child).empty(); });
         encoding_.openNodeDeclaration(field, name, multiple, empty);
-        if (!empty) forEachNode(field, [&](const SoNode& child) { this->node(child, "children"); });
+        if (!empty) ovcp::forEachNodeIn(field, [&](const SoNode& child) { this->node(child, "children"); });
         encoding_.closeNodeDeclaration(multiple, empty);
       });
     }
@@ -483,13 +469,13 @@ private:
       const std::string_view x3dName = x3dFieldName(type, name);
       const bool multiple = field->isOfType(SoMFNode::getClassTypeId());
       bool any = false;
-      forEachNode(*field, [&](const SoNode& child) { any = any || !typeName(child).empty(); });
+      ovcp::forEachNodeIn(*field, [&](const SoNode& child) { any = any || !typeName(child).empty(); });
       if (!any) {
         if (!multiple) encoding_.nullNode(x3dName);
         continue;
       }
       encoding_.openNodeField(x3dName, multiple);
-      forEachNode(*field, [&](const SoNode& child) { this->node(child, x3dName); });
+      ovcp::forEachNodeIn(*field, [&](const SoNode& child) { this->node(child, x3dName); });
       encoding_.closeNodeField(multiple);
     }
     encoding_.close(type);

@@ -1,6 +1,7 @@
 #include "vrmltext/OvVrmlNodeText.h"
 
 #include "ovcp/OvComponent.h"
+#include "ovcp/internal/NodeFields.h"
 #include "ovcp/ovofstream.h"
 #include "scene/NodeRecord.h"
 #include "scene/SceneRecord.h"
@@ -67,21 +68,6 @@ void forEachWrittenField(const SoNode& node, F&& f) {
   }
 }
 
-template <class F>
-void forEachChild(const SoField& field, F&& f) {
-  if (field.isOfType(SoSFNode::getClassTypeId())) {
-    if (const SoNode* child = static_cast<const SoSFNode&>(field).getValue()) f(*child);
-  } else if (field.isOfType(SoMFNode::getClassTypeId())) {
-    const auto& list = static_cast<const SoMFNode&>(field);
-    for (int k = 0; k < list.getNum(); ++k)
-      if (const SoNode* child = list[k]) f(*child);
-  }
-}
-
-bool isNodeField(const SoField& field) {
-  return field.isOfType(SoSFNode::getClassTypeId()) || field.isOfType(SoMFNode::getClassTypeId());
-}
-
 bool isTransformField(std::string_view name) {
   return name == "translation" || name == "rotation" || name == "scale" || name == "scaleOrientation" ||
          name == "center";
@@ -119,12 +105,12 @@ bool OvVrmlNodeWriter::isPart(const SoNode& node) {
 void OvVrmlNodeWriter::count(const SoNode& root) {
   if (++uses_[&root] > 1) return;
   forEachWrittenField(root, [&](std::string_view, const SoField& field) {
-    forEachChild(field, [&](const SoNode& child) { count(child); });
+    ovcp::forEachNodeIn(field, [&](const SoNode& child) { count(child); });
   });
   if (isScript(root)) {
     const SoFieldData* data = root.getFieldData();
     for (int i = 0; data && i < data->getNumFields(); ++i)
-      forEachChild(*data->getField(&root, i), [&](const SoNode& child) { count(child); });
+      ovcp::forEachNodeIn(*data->getField(&root, i), [&](const SoNode& child) { count(child); });
   }
 }
 
@@ -188,7 +174,7 @@ std::vector<std::string> OvVrmlNodeWriter::childTexts(const SoNode& node, const 
   const VrmlComponentPlaces* places =
       name == "children" && componentText_ ? findRecord<VrmlComponentPlaces>(node) : nullptr;
   if (!places || !field.isOfType(SoMFNode::getClassTypeId())) {
-    forEachChild(field, add);
+    ovcp::forEachNodeIn(field, add);
     return items;
   }
   // The components stand again where they stood among the children.
@@ -214,7 +200,7 @@ std::string OvVrmlNodeWriter::valueText(const SoField& field, bool urls) {
   }
   if (field.isOfType(SoMFNode::getClassTypeId())) {
     std::vector<std::string> items;
-    forEachChild(field, [&](const SoNode& child) {
+    ovcp::forEachNodeIn(field, [&](const SoNode& child) {
       if (std::string t = text(child); !t.empty()) items.push_back(std::move(t));
     });
     return ovNodeList(items);
@@ -260,7 +246,7 @@ std::string OvVrmlNodeWriter::nodeText(const SoNode& node, const std::string& he
   forEachWrittenField(node, [&](std::string_view name, const SoField& field) {
     // An OvPart has the placement of a Transform and its children only.
     if (asPart && name != "children" && !isTransformField(name)) return;
-    if (isNodeField(field)) {
+    if (ovcp::isNodeField(field)) {
       std::vector<std::string> items = childTexts(node, field, name);
       if (field.isOfType(SoMFNode::getClassTypeId())) {
         if (!items.empty() || !field.isDefault()) b.field(name, ovNodeList(items));
