@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ovvrml::render::RenderedWorld;
+using ovvrml::render::writePng;
 
 const fs::path corpusRoot = OVVRML_CORPUS_DIR;
 constexpr int width = 160;
@@ -46,9 +48,8 @@ constexpr std::array<std::string_view, 1> knownLosses{
 };
 
 // Files whose picture is not Coin's reader's, each with its reason: where
-// Coin departs from VRML97, and the differences whose cause is not found
-// yet; a file that comes to draw like Coin's reader says so, and its entry
-// must then go.
+// Coin departs from VRML97. A file that comes to draw like Coin's reader
+// says so, and its entry must then go.
 struct IntendedDifference {
   std::string_view file;
   const char* reason;
@@ -67,20 +68,10 @@ constexpr IntendedDifference intendedDifferences[] = {
      "Coin's reader routes a looping TimeSensor into a PROTO instance's eventIn as it reads: its picture "
      "changes with the time of day",
      true},
-    {"freewrl/freewrl/tests/9.wrl", routesAtLoad},
     {"freewrl/freewrl/tests/10.wrl", routesAtLoad},
-    {"titania/Library/Tests/1st/Viewpoint3.wrl", routesAtLoad},
-    {"titania/Library/Tests/Extrusion/extrude4.wrl", routesAtLoad},
-    // Not explained yet: held here so that every other file stays guarded.
-    {"castle-engine-demo-models/vrml_2/smoothing_independent_of_faces_order.wrl",
-     "not explained yet: ours is lit brighter (a DirectionalLight with the headlight)"},
-    {"titania/Library/Tests/1st/VisibilitySensor.wrl",
-     "not explained yet: Coin's picture is the Box's ambient colour everywhere"},
-    {"openvrml/models/Anchor.wrl", "not explained yet"},
-    {"titania/Library/Tests/Networking/Anchor/Anchor.wrl", "not explained yet"},
-    {"titania/Library/Tests/PROTO/solaris/WorldProto.wrl", "not explained yet"},
-    {"freewrl/freewrl/tests/SAI/SES/SES.wrl", "not explained yet"},
-    {"openvrml/models/warbird.wrl", "not explained yet"},
+    // The Box's children come by ROUTE from a PROTO instance's empty
+    // children, which Coin gives it at once.
+    {"titania/Library/Tests/PROTO/solaris/WorldProto.wrl", routesAtLoad},
 };
 
 const IntendedDifference* intendedDifference(const fs::path& file) {
@@ -176,6 +167,16 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   ASSERT_TRUE(coin.ok()) << coin.error;
   const Difference oursFromCoin = compare(ours.image, coin.image);
   const bool oursLikeCoin = oursFromCoin.within();
+  // OVVRML_PICTURES=folder keeps both pictures of a file that draws unlike
+  // Coin's reader, to look at.
+  if (const char* keep = std::getenv("OVVRML_PICTURES"); keep && !oursLikeCoin) {
+    const std::string stem = file.lexically_relative(corpusRoot).generic_string();
+    std::string name;
+    for (const char c : stem) name += c == '/' ? '_' : c;
+    std::string error;
+    EXPECT_TRUE(writePng(fs::path(keep) / (name + ".ours.png"), ours.image, error)) << error;
+    EXPECT_TRUE(writePng(fs::path(keep) / (name + ".coin.png"), coin.image, error)) << error;
+  }
   const IntendedDifference* intended = intendedDifference(file);
   if (!intended) {
     EXPECT_TRUE(oursLikeCoin) << file << ", loaded from another folder, against Coin's reader: " << oursFromCoin.describe();
