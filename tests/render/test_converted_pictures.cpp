@@ -39,14 +39,6 @@ constexpr int width = 160;
 constexpr int height = 120;
 constexpr std::array<std::string_view, 2> flavors{"toolset", "vrml"};
 
-// Files that still lose something in conversion (their picture, or a
-// written file that does not load back whole): faults not yet found, held
-// here so that every other file stays guarded; a file that comes right
-// says so, and its entry must then go.
-constexpr std::array<std::string_view, 1> knownLosses{
-    "castle-engine-demo-models/vrml_engine_doc_simple_examples/inline.wrl",  // 7% of the picture
-};
-
 // Files whose picture is not Coin's reader's, each with its reason: where
 // Coin departs from VRML97. A file that comes to draw like Coin's reader
 // says so, and its entry must then go.
@@ -79,11 +71,6 @@ const IntendedDifference* intendedDifference(const fs::path& file) {
   for (const IntendedDifference& d : intendedDifferences)
     if (d.file == relative) return &d;
   return nullptr;
-}
-
-bool isKnownLoss(const fs::path& file) {
-  const std::string relative = file.lexically_relative(corpusRoot).generic_string();
-  return std::find(knownLosses.begin(), knownLosses.end(), relative) != knownLosses.end();
 }
 
 std::vector<fs::path> corpusFiles() {
@@ -187,9 +174,6 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   ++tally.files;
   tally.oursLikeCoin += oursLikeCoin ? 1 : 0;
 
-  const bool known = isKnownLoss(file);
-  bool allLikeOriginal = true;
-  bool allLoaded = true;
   for (std::size_t f = 0; f < flavors.size(); ++f) {
     const std::string_view flavor = flavors[f];
     const fs::path out = work / std::string(flavor) / "world" / file.filename().replace_extension(".wrl");
@@ -203,10 +187,7 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
     }
     OvComponentDB back;
     const bool loaded = load(back, out, elsewhere);
-    allLoaded = allLoaded && loaded;
-    if (!known) {
-      EXPECT_TRUE(loaded) << file << " (" << flavor << ") does not load back from " << out;
-    }
+    EXPECT_TRUE(loaded) << file << " (" << flavor << ") does not load back from " << out;
     const RenderedWorld converted = draw(back, elsewhere);
     ASSERT_TRUE(converted.ok()) << converted.error;
     tally.written[f] += loaded ? 1 : 0;
@@ -214,17 +195,12 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
     const Difference fromCoin = compare(converted.image, coin.image);
     tally.likeOriginal[f] += fromOurs.within() ? 1 : 0;
     tally.likeCoin[f] += fromCoin.within() ? 1 : 0;
-    allLikeOriginal = allLikeOriginal && fromOurs.within();
-    if (known) continue;
     EXPECT_TRUE(fromOurs.within()) << file << " (" << flavor << "), against the file itself: " << fromOurs.describe();
     // Where the file itself draws as Coin's reader draws it, so does what
     // was written of it.
     if (oursLikeCoin) {
       EXPECT_TRUE(fromCoin.within()) << file << " (" << flavor << "), against Coin's reader: " << fromCoin.describe();
     }
-  }
-  if (known) {
-    EXPECT_FALSE(allLikeOriginal && allLoaded) << file << " converts without a loss now: its entry can go";
   }
   std::error_code error;
   fs::remove_all(work, error);
