@@ -295,21 +295,7 @@ void addWorldInfo(const OvComponentDB& db, SoMFNode& into) {
 // world's background colour.
 void addBackground(const OvComponentDB& db, const std::string& writtenFolder, SoMFNode& into) {
   if (const SoVRMLBackground* whole = db.getBackground()) {
-    OvRef<SoVRMLBackground> background(new SoVRMLBackground);
-    background->copyFieldValues(whole);
-    background->setName(whole->getName());
-    if (const VrmlUrlFolders* folders = findRecord<VrmlUrlFolders>(*whole)) {
-      for (SoMFString* urls : {&background->frontUrl, &background->backUrl, &background->rightUrl,
-                               &background->leftUrl, &background->topUrl, &background->bottomUrl}) {
-        SbName field;
-        background->getFieldName(urls, field);
-        const std::string* from = folders->folderOf(field.getString());
-        if (!from) continue;
-        const OvUrlBase base(*from, writtenFolder);
-        for (int i = 0; i < urls->getNum(); ++i) urls->set1Value(i, base.rebased((*urls)[i].getString()).c_str());
-      }
-    }
-    into.addNode(background.get());
+    into.addNode(backgroundWrittenIn(*whole, writtenFolder).get());
     return;
   }
   const SbColor& colour = db.getBackgroundColor();

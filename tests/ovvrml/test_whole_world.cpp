@@ -8,6 +8,7 @@
 
 #include "SceneDescription.h"
 #include "VrmlFilesFixture.h"
+#include "vrmltext/OvVrmlUrls.h"
 
 #include "ovcp/OvDatabaseDescription.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
@@ -173,6 +174,12 @@ TEST_P(WholeWorld, ComesBackAsTheSameScene) {
     scene.removeChild(0);
   }
   EXPECT_EQ(scenetest::describeScene(loaded), scenetest::describeScene(db));
+  // The Background's image urls name the same files from both files'
+  // folders: compared as the files they name.
+  for (OvComponentDB* each : {&db, &loaded}) {
+    ASSERT_NE(each->getBackground(), nullptr);
+    each->setBackground(backgroundWrittenIn(*each->getBackground(), "/").get());
+  }
   EXPECT_EQ(databaseDifference(db, loaded), "");
 }
 
