@@ -132,6 +132,23 @@ public:
 
   int unloadedInlines() const { return unloadedInlines_; }
 
+  // The folders that the urls of the converted nodes start from: each
+  // loaded file's (its scene's record) for what stands at its top.
+  std::unordered_map<const SoNode*, std::string> urlFolders() const {
+    std::unordered_map<const SoNode*, std::string> folders;
+    for (const auto& [original, converted] : converted_) {
+      const VrmlSceneRecord* record = findRecord<VrmlSceneRecord>(*original);
+      if (!record || !converted) continue;
+      folders.emplace(converted.get(), record->folder);
+      forEachChild(const_cast<SoNode&>(*original), [&](SoNode& child) {
+        const auto done = converted_.find(&child);
+        const SoNode* written = done == converted_.end() ? &child : done->second.get();
+        if (written) folders.emplace(written, record->folder);
+      });
+    }
+    return folders;
+  }
+
 private:
   OvRef<SoNode> convertOnce(SoNode& node) {
     // An Inline's contents stand in its place: the file it names is not
@@ -372,6 +389,8 @@ ExportScene buildExportScene(const OvComponentDB& db, const std::string& written
   // The groups that the world's scene holds its parts in go; what they
   // hold comes to the top.
   if (const OvRef<SoNode> converted = converter.convert(*world)) addFlattened(*converted, top);
+  scene.urlFolders = converter.urlFolders();
+  scene.writtenFolder = writtenFolder;
   if (converter.unloadedInlines() > 0)
     warn(sink, "inline", std::to_string(converter.unloadedInlines()) + " Inline node" +
                              (converter.unloadedInlines() == 1 ? "" : "s") + " whose file was not read left out");

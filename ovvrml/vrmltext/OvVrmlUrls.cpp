@@ -74,6 +74,10 @@ std::string OvUrlBase::rebasedText(std::string_view text, const std::vector<V2L_
   return out;
 }
 
+bool isUrlField(std::string_view name, const SoField& field) {
+  return field.isOfType(SoMFString::getClassTypeId()) && (name == "url" || name.ends_with("Url"));
+}
+
 OvRef<SoVRMLBackground> backgroundWrittenIn(const SoVRMLBackground& whole, const std::string& writtenFolder) {
   OvRef<SoVRMLBackground> background(new SoVRMLBackground);
   background->copyFieldValues(&whole);

@@ -8,7 +8,6 @@
 
 #include "SceneDescription.h"
 #include "VrmlFilesFixture.h"
-#include "vrmltext/OvVrmlUrls.h"
 
 #include "ovcp/OvDatabaseDescription.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
@@ -174,13 +173,7 @@ TEST_P(WholeWorld, ComesBackAsTheSameScene) {
     scene.removeChild(0);
   }
   EXPECT_EQ(scenetest::describeScene(loaded), scenetest::describeScene(db));
-  // The Background's image urls name the same files from both files'
-  // folders: compared as the files they name.
-  for (OvComponentDB* each : {&db, &loaded}) {
-    ASSERT_NE(each->getBackground(), nullptr);
-    each->setBackground(backgroundWrittenIn(*each->getBackground(), "/").get());
-  }
-  EXPECT_EQ(databaseDifference(db, loaded), "");
+  EXPECT_EQ(differenceNamingFiles(db, loaded), "");
 }
 
 // An independent VRML97 reader takes the written world without a word.
