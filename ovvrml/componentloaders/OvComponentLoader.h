@@ -97,6 +97,11 @@ public:
   // as it is when a load starts, until set).
   void setRegistry(OvRegistry registry) { registry_ = std::move(registry); }
   OvRegistry registry() const { return registry_ ? *registry_ : OvRegistry::Default(); }
+  // Whether the instances of one geometry file in a load share the graph
+  // read from it, for loads that only read (see OvGeometryCache); false
+  // until set: each instance gets a geometry of its own.
+  void setSharedGeometry(bool share) { sharedGeometry_ = share; }
+  bool sharedGeometry() const { return sharedGeometry_; }
 
   // While it lives, the loader's loads are part of `context`'s load: they
   // report to its sink, find files in its registry, share its reads and
@@ -205,6 +210,7 @@ private:
   std::string_view reportCode_ = "keyword.component";
   DiagnosticSink* sink_ = nullptr;
   std::optional<OvRegistry> registry_;
+  bool sharedGeometry_ = false;
   // The load this loader takes part in (and the loaders of its
   // SUBCOMPONENT blocks). A loader made or assigned from another has none:
   // the load belongs to the original.

@@ -219,6 +219,16 @@ OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, 
                                                           const char* typeName, const char* path) {
   const ovvrml::detail::NamingDefinedNodes unnamed(false);
   if (!path) return nullptr;
+  const auto makeComponent = [&](SoGroup* geometry) {
+    auto component = adoptNew(
+        new OvComponent(RWCString(name), typeName, RWCString(path), geometry, context.database(), nullptr, 0, 0));
+    component->setName(SbName(name ? name : ""));
+    return component.release();
+  };
+  OvGeometryCache& cache = context.local<OvGeometryCache>();
+  if (cache.sharesGraphs()) {
+    if (SoGroup* built = cache.builtFrom(path)) return makeComponent(built);
+  }
   std::vector<std::string>& reading = context.local<GeometryReads>().paths;
   if (std::find(reading.begin(), reading.end(), path) != reading.end()) {
     context.report(context.at(Severity::note, "geometry.cycle",
@@ -248,11 +258,9 @@ OvComponent* ComponentFactory::createComponentFromWrlFile(LoadContext& context, 
   std::error_code error;
   attachRecord(*geometry, VrmlSceneRecord{
                               fs::absolute(fs::path(path), error).parent_path().lexically_normal().string(), {}});
-  auto component = adoptNew(
-      new OvComponent(RWCString(name), typeName, RWCString(path), geometry.get(), context.database(), nullptr, 0, 0));
-  component->setName(SbName(name ? name : ""));
+  if (cache.sharesGraphs()) cache.keepBuilt(path, geometry.get());
   input.closeAll();
-  return component.release();
+  return makeComponent(geometry.get());
 }
 
 // ---- the forms with the factory's defaults

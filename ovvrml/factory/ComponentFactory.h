@@ -108,7 +108,10 @@ public:
   // an MFString), its "geometry" nodes and then its "children" nodes as
   // children.
   static SoVRMLTransform* createPart(LoadContext& context, const V2L_Node& node, const V2L_Scope& scope = V2L_Scope());
-  // The geometry group of a component: one part per top-level "OvPart".
+  // The geometry group of a component: one part per top-level "OvPart",
+  // and the file's other top-level nodes in their place among them, but
+  // for a world's own items (Viewpoint, Background, Fog, NavigationInfo,
+  // WorldInfo).
   static SoVRMLTransform* createPartGraph(LoadContext& context, const Std_List<V2L_Node*>& nodes);
   // Makes `count` instances of each entry (read in `scope`), named
   // parent:seedNN, inserts each into the database and adds it to the

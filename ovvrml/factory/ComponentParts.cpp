@@ -13,6 +13,7 @@
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
 #include <string>
+#include <string_view>
 
 namespace ovvrml {
 
@@ -36,6 +37,13 @@ void addBuilt(LoadContext& context, SoGroup& group, const Std_List<V2L_Node*>& n
     if (!node) continue;
     if (const Owned<SoNode> built{SceneBuilder::createNode(context, *node, scope)}) group.addChild(built.get());
   }
+}
+
+// Node types that belong to a world, not to a component's geometry.
+bool isWorldItem(std::string_view type) {
+  for (const std::string_view item : {"Background", "Fog", "NavigationInfo", "Viewpoint", "WorldInfo"})
+    if (type == item) return true;
+  return false;
 }
 
 // The k-th instance name of a subcomponent entry: parent:seed, then k with
@@ -68,7 +76,11 @@ SoVRMLTransform* ComponentFactory::createPartGraph(LoadContext& context, const S
   Owned<SoVRMLTransform> transform = newTransform();
   transform->rotation.setValue(SbRotation(SbVec3f(0.0f, 0.0f, 1.0f), 0.0f));
   for (const V2L_Node* node : nodes) {
-    if (!node || node->type().name() != "OvPart") continue;
+    // The parts, and the file's other content in its place among them
+    // (shapes and groups outside any part, lights, sensors...): it is the
+    // component's too, as in an Inventor geometry file. A world's own
+    // items (viewpoints, backgrounds, fog, navigation, world info) are not.
+    if (!node || isWorldItem(node->type().name().view())) continue;
     if (const Owned<SoNode> built{SceneBuilder::createNode(context, *node)}) transform->addChild(built.get());
   }
   return transform.release();

@@ -60,8 +60,11 @@ std::vector<SceneViewpoint> viewpointsInScene(SoNode& root) {
     SbVec3f translation, scale;
     SbRotation rotation, scaleOrientation;
     space.getTransform(translation, rotation, scale, scaleOrientation);
+    // Coin's Viewpoint starts at 0 0 0 where VRML97's starts at 0 0 10:
+    // a position never given (a graph Coin's reader made) is VRML97's.
+    const SbVec3f local = node.position.isDefault() ? SbVec3f(0.0f, 0.0f, 10.0f) : node.position.getValue();
     SbVec3f position;
-    space.multVecMatrix(node.position.getValue(), position);
+    space.multVecMatrix(local, position);
     OvViewpoint viewpoint(RWCString(node.getName().getString()), node.description.getValue().getString(),
                           position, node.orientation.getValue() * rotation,
                           node.fieldOfView.getValue() * 180.0f / std::numbers::pi_v<float>,

@@ -16,8 +16,10 @@
 #include <Inventor/fields/SoField.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoMFRotation.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/fields/SoSFNode.h>
+#include <Inventor/fields/SoSFRotation.h>
 #include <Inventor/fields/SoSFString.h>
 #include <Inventor/nodes/SoNode.h>
 
@@ -214,6 +216,15 @@ std::string OvVrmlNodeWriter::valueText(const SoField& field, bool urls) {
       const std::string_view s = list[k].getString();
       value.append(" ").append(ovvrmltext::quoted(urls ? urls_.rebased(s) : std::string(s)));
     }
+    return value + " ]";
+  }
+  // Rotations as they read back (Coin's own text loses a little of each).
+  if (field.isOfType(SoSFRotation::getClassTypeId()))
+    return ovvrmltext::rotation(static_cast<const SoSFRotation&>(field).getValue());
+  if (field.isOfType(SoMFRotation::getClassTypeId())) {
+    const auto& list = static_cast<const SoMFRotation&>(field);
+    std::string value = "[";
+    for (int k = 0; k < list.getNum(); ++k) value.append(k ? ", " : " ").append(ovvrmltext::rotation(list[k]));
     return value + " ]";
   }
   SbString value;

@@ -4,6 +4,7 @@
 #include "componentloaders/internal/OvSaveFiles.h"
 #include "componentloaders/internal/OvVrmlParse.h"
 #include "factory/ComponentFactory.h"
+#include "factory/OvGeometryCache.h"
 #include "handles/Group.h"
 #include "ovcp/OvComponent.h"
 #include "ovcp/OvComponentDB.h"
@@ -381,6 +382,7 @@ int OvVrmlWorldLoader::loadWorldFile(const RWCString& fileName) {
 int OvVrmlWorldLoader::loadWorld(V2L_Input& input, const ParsedWorld& parsed) {
   ComponentFactory::init(db, nullptr);
   FactoryContext context(db, diagnostics(), registry());
+  context.local<OvGeometryCache>().shareGraphs(sharedGeometry());
   const LoadContext::FileScope file(context, std::string(input.name().view()));
   const V2L_InputCache files;  // a compressed geometry file is decompressed once
   Std_List<V2L_Node*> nodes;

@@ -56,6 +56,7 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
   placement_.reset();
   FactoryContext context(db, diagnostics(), registry());
   context.local<OvSubcomponentBudget>().left = OvComponentLoader::maxWorldSubcomponents;
+  context.local<OvGeometryCache>().shareGraphs(sharedGeometry_);
   const LoadContext::FileScope file(context, fileName.str());
   const OvComponentLoader::InLoad components(*componentLoader, context);
   context_ = &context;
@@ -75,6 +76,11 @@ int OvWorldLoader::loadWorldFile(const RWCString& fileName) {
 void OvWorldLoader::setDiagnostics(DiagnosticSink& sink) {
   sink_ = &sink;
   componentLoader->setDiagnostics(sink);
+}
+
+void OvWorldLoader::setSharedGeometry(bool share) {
+  sharedGeometry_ = share;
+  componentLoader->setSharedGeometry(share);
 }
 
 void OvWorldLoader::setRegistry(OvRegistry registry) {

@@ -72,6 +72,11 @@ public:
   // default, as it is when a load starts, until set).
   void setRegistry(OvRegistry registry);
   OvRegistry registry() const { return registry_ ? *registry_ : OvRegistry::Default(); }
+  // Whether the instances of one geometry file in a load share the graph
+  // read from it, for loads that only read (see OvGeometryCache); false
+  // until set: each instance gets a geometry of its own.
+  void setSharedGeometry(bool share);
+  bool sharedGeometry() const { return sharedGeometry_; }
 
 protected:
   // Reads a WORLD record's body for its NAME and VERSION: 1 at its END
@@ -154,6 +159,7 @@ private:
 
   DiagnosticSink* sink_ = nullptr;
   std::optional<OvRegistry> registry_;
+  bool sharedGeometry_ = false;
   LoadContext* context_ = nullptr;
   // The placement of COMPONENT records (see placementTransform); made anew
   // for each load. The reference held here keeps it valid whatever the

@@ -11,6 +11,7 @@
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/VRMLnodes/SoVRMLSpotLight.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -60,8 +61,23 @@ std::string rotation(const SbRotation& r) {
   r.getValue(q[0], q[1], q[2], q[3]);
   const double s = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2]);
   if (s == 0.0) return "0 0 1 0";
-  const SbVec3f axis(static_cast<float>(q[0] / s), static_cast<float>(q[1] / s), static_cast<float>(q[2] / s));
-  return vec3f(axis) + " " + number(static_cast<float>(2.0 * std::atan2(s, double(q[3]))));
+  // (+ 0.0f: no "-0" in the text.)
+  const SbVec3f axis(static_cast<float>(q[0] / s) + 0.0f, static_cast<float>(q[1] / s) + 0.0f,
+                     static_cast<float>(q[2] / s) + 0.0f);
+  float angle = static_cast<float>(2.0 * std::atan2(s, double(q[3])));
+  // The text is to read back as this very rotation: of the angle and the
+  // floats beside it, the one that gives the same quaternion (a rotation
+  // read as "1 0 0 -0.2" is written "-1 0 0 0.2", not 0.19999999).
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float candidate : {angle, std::nextafter(angle, inf), std::nextafter(angle, -inf)}) {
+    float back[4];
+    SbRotation(axis, candidate).getValue(back[0], back[1], back[2], back[3]);
+    if (std::equal(back, back + 4, q)) {
+      angle = candidate;
+      break;
+    }
+  }
+  return vec3f(axis) + " " + number(angle);
 }
 
 std::string quoted(std::string_view text) {

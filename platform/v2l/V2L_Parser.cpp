@@ -4,6 +4,10 @@
 
 #include "v2l/internal/V2L_GeometryCheck.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 
@@ -84,7 +88,38 @@ namespace {
 // byte at `end` may be read (the text ends in a zero byte).
 std::uint32_t lineEnds(const char* p, const char* end) {
   std::uint32_t n = 0;
-  for (; p < end; ++p) n += static_cast<std::uint32_t>((p[0] == '\n') | ((p[0] == '\r') & (p[1] != '\n')));
+  const auto oneByOne = [&n](const char* from, const char* to) {
+    for (; from < to; ++from)
+      n += static_cast<std::uint32_t>((from[0] == '\n') | ((from[0] == '\r') & (from[1] != '\n')));
+  };
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most blocks hold newlines only, and each of
+  // the sixteen byte counters of `counts` counts the newlines in its
+  // column (a match is 0xFF, that is -1), summed up before any can pass
+  // 255. A block with a carriage return is counted byte by byte.
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  __m128i counts = zero;
+  int blocks = 0;
+  const auto sumCounts = [&] {
+    const __m128i sums = _mm_sad_epu8(counts, zero);  // two 64-bit sums
+    n += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    counts = zero;
+    blocks = 0;
+  };
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturn)) != 0) {
+      oneByOne(p, p + 16);
+      continue;
+    }
+    counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, newline));
+    if (++blocks == 255) sumCounts();
+  }
+  sumCounts();
+#endif
+  oneByOne(p, end);
   return n;
 }
 }  // namespace

@@ -376,6 +376,28 @@ TEST(VrmlText, VectorsNumbersStringsAndNames) {
   float angle = 0.0f;
   small.getValue(axis, angle);
   EXPECT_NE(ovvrmltext::rotation(small), ovvrmltext::vec3f(axis) + " " + ovvrmltext::number(angle));
+  // What is written reads back as the same rotation: to the last bit about
+  // an axis of the frame, within a float's precision about any other.
+  struct RotationCase {
+    SbRotation rotation;
+    bool exact;
+  };
+  for (const RotationCase& c : {RotationCase{SbRotation(SbVec3f(1, 0, 0), -0.2f), true},
+                                RotationCase{SbRotation(SbVec3f(0, 1, 0), 0.524f), true},
+                                RotationCase{SbRotation(SbVec3f(0, 0, -1), 2.0944f), true},
+                                RotationCase{SbRotation(SbVec3f(1, 1, 0), 2.5f), false},
+                                RotationCase{SbRotation(SbVec3f(0.3f, -0.2f, 0.9f), 3.1f), false}}) {
+    const std::string written = ovvrmltext::rotation(c.rotation);
+    float x, y, z, a;
+    ASSERT_EQ(std::sscanf(written.c_str(), "%f %f %f %f", &x, &y, &z, &a), 4) << written;
+    const SbVec4f back = SbRotation(SbVec3f(x, y, z), a).getValue();
+    const SbVec4f given = c.rotation.getValue();
+    for (int i = 0; i < 4; ++i) {
+      if (c.exact) EXPECT_EQ(back[i], given[i]) << written;
+      else EXPECT_NEAR(back[i], given[i], 2e-7f) << written;
+    }
+  }
+  EXPECT_EQ(ovvrmltext::rotation(SbRotation(SbVec3f(1, 0, 0), -0.2f)), "-1 0 0 0.2");
   struct NameCase {
     const char* in;
     const char* out;

@@ -252,6 +252,41 @@ TEST_F(ComponentLoader, InstancesOfOneGeometryFileGetGraphsOfTheirOwn) {
   EXPECT_STREQ(leg->getGeometry()->getChild(0)->getName().getString(), "post");
 }
 
+TEST_F(ComponentLoader, InstancesShareOneGeometryWhenAsked) {
+  // A load that only reads may have the legs share the one graph read;
+  // each leg keeps its own part tree and collision points.
+  loader.setSharedGeometry(true);
+  const OvRef<OvComponent> table = load("Table", "room1");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->getNumItems(), 3);
+  std::vector<OvComponent*> legs;
+  for (int i = 0; i < 3; ++i) legs.push_back(static_cast<OvComponent*>(table->getItem(i)));
+  for (OvComponent* leg : legs) {
+    ASSERT_NE(leg->getGeometry(), nullptr);
+    EXPECT_EQ(leg->getGeometry(), legs[0]->getGeometry());
+    EXPECT_STREQ(leg->getGeometry()->getChild(0)->getName().getString(), "leg");
+    ASSERT_NE(leg->getLogicalPart("leg"), nullptr);
+    EXPECT_EQ(leg->getLogicalPart("leg")->getPartNode(), legs[0]->getGeometry()->getChild(0));
+  }
+  EXPECT_NE(legs[0]->getLogicalPart("leg"), legs[1]->getLogicalPart("leg"));
+  legs[0]->getLogicalPart("leg")->addPoint(SbVec3f(1, 2, 3));
+  EXPECT_EQ(legs[0]->getLogicalPart("leg")->points.getNum(), 1);
+  EXPECT_EQ(legs[1]->getLogicalPart("leg")->points.getNum(), 0);
+
+  // The next load reads the file again, and a loader that does not share
+  // gives copies as before.
+  write("geometry/leggeom.iv", "#Inventor V2.1 ascii\n\nDEF post Separator { Cube { } }\n");
+  const OvRef<OvComponent> again = load("Table", "room2");
+  ASSERT_TRUE(again);
+  EXPECT_STREQ(static_cast<OvComponent*>(again->getItem(0))->getGeometry()->getChild(0)->getName().getString(), "post");
+  EXPECT_NE(static_cast<OvComponent*>(again->getItem(0))->getGeometry(), legs[0]->getGeometry());
+  loader.setSharedGeometry(false);
+  const OvRef<OvComponent> copies = load("Table", "room3");
+  ASSERT_TRUE(copies);
+  EXPECT_NE(static_cast<OvComponent*>(copies->getItem(0))->getGeometry(),
+            static_cast<OvComponent*>(copies->getItem(1))->getGeometry());
+}
+
 TEST_F(ComponentLoader, InstancesOfOneInventorComponentFileAreComponentsOfTheirOwn) {
   write("components/Lamps.cmp", std::string(kHead) + "SUBCOMPONENT\nFILE Lamp\nCOUNT 2\nNAME_SEED l\nEND\n");
   const OvRef<OvComponent> lamps = load("Lamps", "room1");

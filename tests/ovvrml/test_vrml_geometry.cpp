@@ -12,12 +12,14 @@
 #include <Inventor/VRMLnodes/SoVRMLBox.h>
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/VRMLnodes/SoVRMLMaterial.h>
+#include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/VRMLnodes/SoVRMLSphere.h>
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
 
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <regex>
 
 using namespace ovvrml;
@@ -79,6 +81,33 @@ TEST_F(GeometryFiles, VrmlGeometryKeepsItsPartsAndPlacements) {
   // Written twice, the text is the same: nothing piles up.
   const OvRef<OvComponent> again = writeAndRead(*back, "again.wrl");
   EXPECT_EQ(readFile(out / "again.wrl"), text);
+}
+
+TEST_F(GeometryFiles, VrmlGeometryKeepsWhatLiesOutsideItsParts) {
+  // A shape and a light beside the parts are the component's too, in
+  // their place; the world's own items are not.
+  const fs::path file = root / "geometry" / "loose.wrl";
+  std::ofstream(file) << "#VRML V2.0 utf8 #Orvane Geometry\n"
+                         "EXTERNPROTO OvPart [ exposedField SFString name exposedField MFNode geometry ]\n"
+                         "  \"ovextensions.wrl#OvPart\"\n"
+                         "Shape { geometry Cone { height 3 } }\n"
+                         "OvPart { name \"lid\" geometry [ Shape { geometry Box { } } ] }\n"
+                         "PointLight { location 0 4 0 }\n"
+                         "Viewpoint { }\n";
+  const OvRef<OvComponent> original = read(file);
+  ASSERT_NE(original.get(), nullptr);
+  EXPECT_EQ(partsOf(*original), "  part \"lid\"\n");
+  const SoGroup& geometry = *original->getGeometry();
+  ASSERT_EQ(geometry.getNumChildren(), 3);
+  EXPECT_TRUE(geometry.getChild(0)->isOfType(SoVRMLShape::getClassTypeId()));
+  EXPECT_TRUE(geometry.getChild(2)->isOfType(SoVRMLPointLight::getClassTypeId()));
+  const OvRef<OvComponent> back = writeAndRead(*original, "loose-back.wrl");
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(partsOf(*back), partsOf(*original));
+  const std::string text = readFile(out / "loose-back.wrl");
+  EXPECT_THAT(text, HasSubstr("height 3"));
+  EXPECT_THAT(text, HasSubstr("location 0 4 0"));
+  EXPECT_THAT(text, Not(HasSubstr("Viewpoint")));
 }
 
 TEST_F(GeometryFiles, SharedNodesGetLegalNames) {

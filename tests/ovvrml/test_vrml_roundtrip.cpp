@@ -109,6 +109,30 @@ TEST_F(RoundTrip, InstancesOfOneInventorGeometryGetGraphsOfTheirOwn) {
                "post");
 }
 
+TEST_F(RoundTrip, SharedGeometryLoadsTheSameWorld) {
+  // Loaded with the instances of each geometry file sharing one graph, the
+  // world is the one loaded with a copy each, and writes the same text.
+  loadKeywordWorld("lobby.wld");
+  saveAndLoad(out / "toolset");
+  OvComponentDB shared;
+  shared.registerBehaviorModule("motionlib", {"spinAction", "spinInit", "spinFini", "rollAction", "rockAction"});
+  OvVrmlWorldLoader sharing(&shared, ".wrl");
+  sharing.setSharedGeometry(true);
+  ASSERT_EQ(sharing.loadWorldFile(RWCString((out / "toolset" / "world.wrl").string())), 1);
+  EXPECT_EQ(databaseDifference(loaded, shared), "");
+  const OvComponent* table = shared.getComponent("table1");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->getNumItems(), 3);
+  for (int i = 1; i < 3; ++i)
+    EXPECT_EQ(static_cast<OvComponent*>(table->getItem(i))->getGeometry(),
+              static_cast<OvComponent*>(table->getItem(0))->getGeometry());
+  for (const auto flavor : {OvVrmlWorldLoader::vrml, OvVrmlWorldLoader::msvrml}) {
+    ASSERT_EQ(OvVrmlWorldLoader(&loaded, ".wrl").saveWorldAsVrml(RWCString((out / "copies.wrl").string()), flavor), 1);
+    ASSERT_EQ(OvVrmlWorldLoader(&shared, ".wrl").saveWorldAsVrml(RWCString((out / "shared.wrl").string()), flavor), 1);
+    EXPECT_EQ(readFile(out / "shared.wrl"), readFile(out / "copies.wrl")) << flavor;
+  }
+}
+
 TEST_F(RoundTrip, ComponentComesBackThroughItsImplementationFile) {
   loadKeywordWorld("lobby.wld");
   OvComponent* sofa = db.getComponent("sofa1");

@@ -6,14 +6,18 @@
 #include "VrmlFilesFixture.h"
 
 #include "ovcp/OvDatabaseDescription.h"
+#include "ovcp/OvRef.h"
 #include "ovcp/OvVrmlLight.h"
 #include "scene/SceneWorldItems.h"
 #include "worldloaders/OvVrmlWorldLoader.h"
 
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSpotLight.h>
 
 #include <gmock/gmock.h>
@@ -266,6 +270,22 @@ TEST_F(WorldItems, ItemsInsideAnInlineAreFoundInItsContentAndPlaced) {
   ASSERT_NE(navigation, nullptr);
   ASSERT_TRUE(navigation->isOfType(SoVRMLNavigationInfo::getClassTypeId()));
   EXPECT_FLOAT_EQ(navigation->speed.getValue(), 3.0f);
+}
+
+TEST_F(WorldItems, AViewpointWithNoPositionGivenStandsAtVrmlsDefault) {
+  // Coin's reader leaves an unset position at Coin's default, 0 0 0;
+  // VRML97 puts the viewpoint at 0 0 10. A position set to 0 0 0 stays.
+  SoInput input;
+  const std::string text = "#VRML V2.0 utf8\n"
+                           "Transform { translation 1 0 0 children DEF unset Viewpoint { } }\n"
+                           "DEF origin Viewpoint { position 0 0 0 }\n";
+  input.setBuffer(text.data(), text.size());
+  const OvRef<SoSeparator> graph(SoDB::readAll(&input));
+  ASSERT_TRUE(graph);
+  const std::vector<SceneViewpoint> viewpoints = viewpointsInScene(*graph);
+  ASSERT_EQ(viewpoints.size(), 2u);
+  EXPECT_TRUE(viewpoints[0].viewpoint.getPosition().equals(SbVec3f(1, 0, 10), 1e-5f));
+  EXPECT_TRUE(viewpoints[1].viewpoint.getPosition().equals(SbVec3f(0, 0, 0), 1e-5f));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 
@@ -31,24 +32,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using ovvrml::render::RenderedWorld;
+using ovvrml::render::writePng;
 
 const fs::path corpusRoot = OVVRML_CORPUS_DIR;
 constexpr int width = 160;
 constexpr int height = 120;
 constexpr std::array<std::string_view, 2> flavors{"toolset", "vrml"};
 
-// Files that still lose something in conversion (their picture, or a
-// written file that does not load back whole): faults not yet found, held
-// here so that every other file stays guarded; a file that comes right
-// says so, and its entry must then go.
-constexpr std::array<std::string_view, 1> knownLosses{
-    "castle-engine-demo-models/vrml_engine_doc_simple_examples/inline.wrl",  // 7% of the picture
-};
-
 // Files whose picture is not Coin's reader's, each with its reason: where
-// Coin departs from VRML97, and the differences whose cause is not found
-// yet; a file that comes to draw like Coin's reader says so, and its entry
-// must then go.
+// Coin departs from VRML97. A file that comes to draw like Coin's reader
+// says so, and its entry must then go.
 struct IntendedDifference {
   std::string_view file;
   const char* reason;
@@ -67,20 +60,10 @@ constexpr IntendedDifference intendedDifferences[] = {
      "Coin's reader routes a looping TimeSensor into a PROTO instance's eventIn as it reads: its picture "
      "changes with the time of day",
      true},
-    {"freewrl/freewrl/tests/9.wrl", routesAtLoad},
     {"freewrl/freewrl/tests/10.wrl", routesAtLoad},
-    {"titania/Library/Tests/1st/Viewpoint3.wrl", routesAtLoad},
-    {"titania/Library/Tests/Extrusion/extrude4.wrl", routesAtLoad},
-    // Not explained yet: held here so that every other file stays guarded.
-    {"castle-engine-demo-models/vrml_2/smoothing_independent_of_faces_order.wrl",
-     "not explained yet: ours is lit brighter (a DirectionalLight with the headlight)"},
-    {"titania/Library/Tests/1st/VisibilitySensor.wrl",
-     "not explained yet: Coin's picture is the Box's ambient colour everywhere"},
-    {"openvrml/models/Anchor.wrl", "not explained yet"},
-    {"titania/Library/Tests/Networking/Anchor/Anchor.wrl", "not explained yet"},
-    {"titania/Library/Tests/PROTO/solaris/WorldProto.wrl", "not explained yet"},
-    {"freewrl/freewrl/tests/SAI/SES/SES.wrl", "not explained yet"},
-    {"openvrml/models/warbird.wrl", "not explained yet"},
+    // The Box's children come by ROUTE from a PROTO instance's empty
+    // children, which Coin gives it at once.
+    {"titania/Library/Tests/PROTO/solaris/WorldProto.wrl", routesAtLoad},
 };
 
 const IntendedDifference* intendedDifference(const fs::path& file) {
@@ -88,11 +71,6 @@ const IntendedDifference* intendedDifference(const fs::path& file) {
   for (const IntendedDifference& d : intendedDifferences)
     if (d.file == relative) return &d;
   return nullptr;
-}
-
-bool isKnownLoss(const fs::path& file) {
-  const std::string relative = file.lexically_relative(corpusRoot).generic_string();
-  return std::find(knownLosses.begin(), knownLosses.end(), relative) != knownLosses.end();
 }
 
 std::vector<fs::path> corpusFiles() {
@@ -176,6 +154,16 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   ASSERT_TRUE(coin.ok()) << coin.error;
   const Difference oursFromCoin = compare(ours.image, coin.image);
   const bool oursLikeCoin = oursFromCoin.within();
+  // OVVRML_PICTURES=folder keeps both pictures of a file that draws unlike
+  // Coin's reader, to look at.
+  if (const char* keep = std::getenv("OVVRML_PICTURES"); keep && !oursLikeCoin) {
+    const std::string stem = file.lexically_relative(corpusRoot).generic_string();
+    std::string name;
+    for (const char c : stem) name += c == '/' ? '_' : c;
+    std::string error;
+    EXPECT_TRUE(writePng(fs::path(keep) / (name + ".ours.png"), ours.image, error)) << error;
+    EXPECT_TRUE(writePng(fs::path(keep) / (name + ".coin.png"), coin.image, error)) << error;
+  }
   const IntendedDifference* intended = intendedDifference(file);
   if (!intended) {
     EXPECT_TRUE(oursLikeCoin) << file << ", loaded from another folder, against Coin's reader: " << oursFromCoin.describe();
@@ -186,9 +174,6 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
   ++tally.files;
   tally.oursLikeCoin += oursLikeCoin ? 1 : 0;
 
-  const bool known = isKnownLoss(file);
-  bool allLikeOriginal = true;
-  bool allLoaded = true;
   for (std::size_t f = 0; f < flavors.size(); ++f) {
     const std::string_view flavor = flavors[f];
     const fs::path out = work / std::string(flavor) / "world" / file.filename().replace_extension(".wrl");
@@ -202,10 +187,7 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
     }
     OvComponentDB back;
     const bool loaded = load(back, out, elsewhere);
-    allLoaded = allLoaded && loaded;
-    if (!known) {
-      EXPECT_TRUE(loaded) << file << " (" << flavor << ") does not load back from " << out;
-    }
+    EXPECT_TRUE(loaded) << file << " (" << flavor << ") does not load back from " << out;
     const RenderedWorld converted = draw(back, elsewhere);
     ASSERT_TRUE(converted.ok()) << converted.error;
     tally.written[f] += loaded ? 1 : 0;
@@ -213,17 +195,12 @@ TEST_P(ConvertedPicture, DrawsAsTheFileItself) {
     const Difference fromCoin = compare(converted.image, coin.image);
     tally.likeOriginal[f] += fromOurs.within() ? 1 : 0;
     tally.likeCoin[f] += fromCoin.within() ? 1 : 0;
-    allLikeOriginal = allLikeOriginal && fromOurs.within();
-    if (known) continue;
     EXPECT_TRUE(fromOurs.within()) << file << " (" << flavor << "), against the file itself: " << fromOurs.describe();
     // Where the file itself draws as Coin's reader draws it, so does what
     // was written of it.
     if (oursLikeCoin) {
       EXPECT_TRUE(fromCoin.within()) << file << " (" << flavor << "), against Coin's reader: " << fromCoin.describe();
     }
-  }
-  if (known) {
-    EXPECT_FALSE(allLikeOriginal && allLoaded) << file << " converts without a loss now: its entry can go";
   }
   std::error_code error;
   fs::remove_all(work, error);

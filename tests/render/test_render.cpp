@@ -5,6 +5,8 @@
 #include "export/WorldScene.h"
 
 #include <Inventor/SbLinear.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -102,6 +104,29 @@ TEST_F(RenderTest, WorldWithoutLightsAndViewpointsIsSeenWholeByAHeadlight) {
   EXPECT_GT(middle[0], 200);
   EXPECT_EQ(middle[0], middle[1]);
   EXPECT_EQ(middle[1], middle[2]);
+}
+
+TEST(RenderGraph, AGraphOfCoinsReaderIsSeenAndLitAsVrmlSays) {
+  // The graph Coin's reader makes of a file: its Viewpoint, with no
+  // position given, stands at 0 0 10 (Coin's own default is 0 0 0, inside
+  // the box); the headlight is off and a DirectionalLight at the top level
+  // lights its siblings, the box among them.
+  const std::string text = "#VRML V2.0 utf8\n"
+                           "NavigationInfo { headlight FALSE }\n"
+                           "Viewpoint { fieldOfView 0.5 }\n"
+                           "DirectionalLight { direction 0 0 -1 }\n"
+                           "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                           "geometry Box { size 1 1 1 } }\n";
+  SoInput input;
+  input.setBuffer(text.data(), text.size());
+  const OvRef<SoSeparator> graph(SoDB::readAll(&input));
+  ASSERT_TRUE(graph);
+  const RenderedWorld shot = renderGraph(*graph, picture());
+  ASSERT_TRUE(shot.ok()) << shot.error;
+  EXPECT_EQ(colorText(shot.image.at(0, 0)), "0 0 0") << "the box is seen from afar";
+  const Rgb middle = shot.image.at(32, 24);
+  EXPECT_GT(middle[0], 200) << "lit head-on by the light";
+  EXPECT_EQ(middle[1], 0);
 }
 
 TEST_F(RenderTest, KeywordWorldShowsItsComponentsOnItsBackground) {

@@ -108,6 +108,25 @@ std::string nested(int depth) {
   return s;
 }
 
+TEST(Errors, LinesAreCountedWhateverTheirEnds) {
+  // Long runs of every kind of line end, with CR LF pairs falling across
+  // every byte boundary, before the error: its line is the count of ends.
+  std::mt19937 random(7);
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (int round = 0; round < 20; ++round) {
+    std::string text = "#VRML V2.0 utf8\n";
+    int line = 2;
+    for (int i = 0; i < 300; ++i, ++line) {
+      text += "#" + std::string(random() % 40, 'x');
+      text += round == 0 ? "\n" : ends[random() % 3];
+    }
+    text += std::string(round % 17, ' ') + "Foo {}";
+    EXPECT_EQ(parse(text)->error, "test.wrl:" + std::to_string(line) + ":" + std::to_string(round % 17 + 1) +
+                                      ": error: unknown node type \"Foo\" (no PROTO or EXTERNPROTO declares it)\n")
+        << "round " << round;
+  }
+}
+
 TEST(Errors, ControlBytesAreNamed) {
   using namespace std::literals;
   auto p = parse("#VRML V2.0 utf8\nGroup {}\0 Group {}"sv);

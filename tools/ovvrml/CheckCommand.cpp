@@ -46,6 +46,7 @@ public:
   explicit ComponentFileCheck(Session& session) : OvComponentLoader(&session.db(), ".beh", ".cmp") {
     setDiagnostics(session.sink());
     setRegistry(session.registry());
+    setSharedGeometry(true);
   }
 
   bool check(const fs::path& file) {
@@ -116,6 +117,7 @@ bool checkKeywordWorld(Session& session, const fs::path& file) {
   OvWorldLoader loader(&session.db(), ".wld");
   loader.setDiagnostics(session.sink());
   loader.setRegistry(session.registry());
+  loader.setSharedGeometry(true);
   return loader.loadWorldFile(RWCString(file.string())) == 1;
 }
 

@@ -82,6 +82,7 @@ OvRef<OvComponent> loadRegistered(Session& session, const std::string& name) {
     OvComponentLoader loader(&db, ".beh", ".cmp");
     loader.setDiagnostics(session.sink());
     loader.setRegistry(session.registry());
+    loader.setSharedGeometry(true);
     loaded = loader.loadComponent(name.c_str(), name.c_str(), nullptr);
   } else {
     loaded = loadVrmlComponent(session, name.c_str());

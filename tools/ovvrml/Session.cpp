@@ -271,6 +271,9 @@ Session::Loaded Session::loadWorld(const Input& input, const OvVrmlWorldLoader::
     OvWorldLoader loader(&db_, ".wld");
     loader.setDiagnostics(sink_);
     loader.setRegistry(registry_);
+    // The program reads worlds and never changes one instance's geometry
+    // alone: the instances of a geometry file share what was read.
+    loader.setSharedGeometry(true);
     loaded = loader.loadWorldFile(RWCString(input.path.string()));
     RWCString worldName, version;
     if (loaded && db_.getWorldName().isNull() && KeywordWorldIdentity().read(input.path, worldName, version)) {
@@ -326,6 +329,7 @@ Session::Loaded Session::loadVrml(const Input& input, const OvVrmlWorldLoader::P
     OvVrmlWorldLoader loader(&db_, ".wrl");
     loader.setDiagnostics(sink_);
     loader.setRegistry(registry_);
+    loader.setSharedGeometry(true);
     V2L_Input vrml;
     loaded = openVrml(vrml, input) ? loader.loadWorld(vrml, parsed) : 0;
   }

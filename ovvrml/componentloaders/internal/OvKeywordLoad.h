@@ -6,6 +6,7 @@
 #include "componentloaders/OvComponentLoader.h"
 #include "componentloaders/internal/OvKeywordReader.h"
 #include "factory/ComponentFactory.h"
+#include "factory/OvGeometryCache.h"
 
 #include <optional>
 
@@ -26,6 +27,7 @@ Result OvComponentLoader::runLoad(Result failure, int subcomponents, Body&& body
   }
   FactoryContext context(db, diagnostics(), registry());
   context.local<OvSubcomponentBudget>().left = subcomponents;
+  context.local<OvGeometryCache>().shareGraphs(sharedGeometry());
   const InLoad inLoad(*this, context);
   try {
     return body();

@@ -183,12 +183,14 @@ RenderedWorld renderGraph(SoNode& graph, const RenderOptions& options) {
   }
   if (!look.viewpoint && !options.viewpoint.empty()) return noViewpoint(options.viewpoint);
   look.headlight = headlightOn(graph);
-  look.lights = lightsOfWorld(graph, nullptr);
   look.fog = fogOfGraph(graph);
   // The bound Background as a world's: one colour is the picture's colour
   // (Coin's Background node changes how the shapes after it are lit),
   // more are drawn first; the others are not drawn.
-  if (!graph.isOfType(SoGroup::getClassTypeId())) return draw(graph, std::move(look), options);
+  if (!graph.isOfType(SoGroup::getClassTypeId())) {
+    look.lights = lightsOfWorld(graph, nullptr);
+    return draw(graph, std::move(look), options);
+  }
   const auto& group = static_cast<SoGroup&>(graph);
   const OvRef<SoSeparator> shown(new SoSeparator);
   OvRef<SoNode> bound;
@@ -201,6 +203,9 @@ RenderedWorld renderGraph(SoNode& graph, const RenderOptions& options) {
       bound ? singleColourOf(static_cast<const SoVRMLBackground&>(*bound)) : std::nullopt;
   if (colour) look.background = *colour;
   else look.backgroundNode = bound.get();
+  // Found in the group drawn: a DirectionalLight at the top level shines
+  // on its siblings there.
+  look.lights = lightsOfWorld(*shown, nullptr);
   return draw(*shown, std::move(look), options);
 }
 
