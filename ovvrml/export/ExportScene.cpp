@@ -132,6 +132,23 @@ public:
 
   int unloadedInlines() const { return unloadedInlines_; }
 
+  // The folders that the urls of the converted nodes start from: each
+  // loaded file's (its scene's record) for what stands at its top.
+  std::unordered_map<const SoNode*, std::string> urlFolders() const {
+    std::unordered_map<const SoNode*, std::string> folders;
+    for (const auto& [original, converted] : converted_) {
+      const VrmlSceneRecord* record = findRecord<VrmlSceneRecord>(*original);
+      if (!record || !converted) continue;
+      folders.emplace(converted.get(), record->folder);
+      forEachChild(const_cast<SoNode&>(*original), [&](SoNode& child) {
+        const auto done = converted_.find(&child);
+        const SoNode* written = done == converted_.end() ? &child : done->second.get();
+        if (written) folders.emplace(written, record->folder);
+      });
+    }
+    return folders;
+  }
+
 private:
   OvRef<SoNode> convertOnce(SoNode& node) {
     // An Inline's contents stand in its place: the file it names is not
@@ -295,21 +312,7 @@ void addWorldInfo(const OvComponentDB& db, SoMFNode& into) {
 // world's background colour.
 void addBackground(const OvComponentDB& db, const std::string& writtenFolder, SoMFNode& into) {
   if (const SoVRMLBackground* whole = db.getBackground()) {
-    OvRef<SoVRMLBackground> background(new SoVRMLBackground);
-    background->copyFieldValues(whole);
-    background->setName(whole->getName());
-    if (const VrmlUrlFolders* folders = findRecord<VrmlUrlFolders>(*whole)) {
-      for (SoMFString* urls : {&background->frontUrl, &background->backUrl, &background->rightUrl,
-                               &background->leftUrl, &background->topUrl, &background->bottomUrl}) {
-        SbName field;
-        background->getFieldName(urls, field);
-        const std::string* from = folders->folderOf(field.getString());
-        if (!from) continue;
-        const OvUrlBase base(*from, writtenFolder);
-        for (int i = 0; i < urls->getNum(); ++i) urls->set1Value(i, base.rebased((*urls)[i].getString()).c_str());
-      }
-    }
-    into.addNode(background.get());
+    into.addNode(backgroundWrittenIn(*whole, writtenFolder).get());
     return;
   }
   const SbColor& colour = db.getBackgroundColor();
@@ -386,6 +389,8 @@ ExportScene buildExportScene(const OvComponentDB& db, const std::string& written
   // The groups that the world's scene holds its parts in go; what they
   // hold comes to the top.
   if (const OvRef<SoNode> converted = converter.convert(*world)) addFlattened(*converted, top);
+  scene.urlFolders = converter.urlFolders();
+  scene.writtenFolder = writtenFolder;
   if (converter.unloadedInlines() > 0)
     warn(sink, "inline", std::to_string(converter.unloadedInlines()) + " Inline node" +
                              (converter.unloadedInlines() == 1 ? "" : "s") + " whose file was not read left out");

@@ -4,6 +4,7 @@
 #include "ovcp/internal/NodeFields.h"
 #include "ovcp/OvRef.h"
 #include "ovcp/ovofstream.h"
+#include "vrmltext/OvVrmlUrls.h"
 
 #include <Inventor/SbString.h>
 #include <Inventor/VRMLnodes/SoVRMLScript.h>
@@ -428,6 +429,11 @@ private:
     }
     const std::string def = defName(node);
     written_.emplace(&node, def);
+    // Where this node's relative urls start from: the folder of the file
+    // it was loaded from, else its parent's.
+    const std::string* const outerFolder = folder_;
+    if (const auto loaded = scene_.urlFolders.find(&node); loaded != scene_.urlFolders.end())
+      folder_ = &loaded->second;
     encoding_.open(type, def, containerField);
     const bool script = node.isOfType(SoVRMLScript::getClassTypeId());
     std::vector<std::pair<std::string_view, const SoField*>> nodeFields;
@@ -443,6 +449,13 @@ private:
         SoSFString single;
         if (list.getNum() > 0) single.setValue(list[0]);
         encoding_.value(x3dFieldName(type, name), single);
+      } else if (folder_ && isUrlField(name, field)) {
+        // Urls name the same files from the written file's folder.
+        const auto& urls = static_cast<const SoMFString&>(field);
+        const OvUrlBase base(*folder_, scene_.writtenFolder);
+        SoMFString rebased;
+        for (int k = 0; k < urls.getNum(); ++k) rebased.set1Value(k, base.rebased(urls[k].getString()).c_str());
+        encoding_.value(x3dFieldName(type, name), rebased);
       } else {
         encoding_.value(x3dFieldName(type, name), field);
       }
@@ -479,6 +492,7 @@ private:
       encoding_.closeNodeField(multiple);
     }
     encoding_.close(type);
+    folder_ = outerFolder;
   }
 
   // A node of the same type as it is made, whose fields are the defaults.
@@ -530,6 +544,7 @@ private:
   std::unordered_map<std::string, const SoNode*> defs_;
   std::unordered_map<int16_t, OvRef<SoNode>> defaults_;  // by type key
   int droppedRoutes_ = 0;
+  const std::string* folder_ = nullptr;  // where the urls of the node being written start from
 };
 
 }  // namespace

@@ -75,12 +75,6 @@ bool isTransformField(std::string_view name) {
          name == "center";
 }
 
-// A url field of a VRML97 node (Inline, ImageTexture, Background, ...):
-// as the parser tells them.
-bool isUrlField(std::string_view name, const SoField& field) {
-  return field.isOfType(SoMFString::getClassTypeId()) && (name == "url" || name.ends_with("Url"));
-}
-
 // Fields that VRML97 gives one string and Coin a list of them: the first
 // is the value (a list there would make the file unreadable).
 bool isSingleString(std::string_view type, std::string_view name) {

@@ -1,6 +1,8 @@
 #include "vrmltext/OvVrmlUrls.h"
 
 #include "ovcp/ovofstream.h"
+#include "scene/NodeRecord.h"
+#include "scene/SceneRecord.h"
 
 #include <cctype>
 #include <filesystem>
@@ -70,6 +72,28 @@ std::string OvUrlBase::rebasedText(std::string_view text, const std::vector<V2L_
   }
   out.append(text.substr(at));
   return out;
+}
+
+bool isUrlField(std::string_view name, const SoField& field) {
+  return field.isOfType(SoMFString::getClassTypeId()) && (name == "url" || name.ends_with("Url"));
+}
+
+OvRef<SoVRMLBackground> backgroundWrittenIn(const SoVRMLBackground& whole, const std::string& writtenFolder) {
+  OvRef<SoVRMLBackground> background(new SoVRMLBackground);
+  background->copyFieldValues(&whole);
+  background->setName(whole.getName());
+  const VrmlUrlFolders* folders = findRecord<VrmlUrlFolders>(whole);
+  if (!folders) return background;
+  for (SoMFString* urls : {&background->frontUrl, &background->backUrl, &background->rightUrl, &background->leftUrl,
+                           &background->topUrl, &background->bottomUrl}) {
+    SbName field;
+    background->getFieldName(urls, field);
+    const std::string* from = folders->folderOf(field.getString());
+    if (!from) continue;
+    const OvUrlBase base(*from, writtenFolder);
+    for (int i = 0; i < urls->getNum(); ++i) urls->set1Value(i, base.rebased((*urls)[i].getString()).c_str());
+  }
+  return background;
 }
 
 }  // namespace ovvrml

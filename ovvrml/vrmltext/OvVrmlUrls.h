@@ -13,7 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ovcp/OvRef.h"
 #include "v2l/V2L_DeclarationText.h"
+
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 
 namespace ovvrml {
 
@@ -38,5 +41,14 @@ private:
 
 // True for a url that names the same thing from every folder.
 bool isAbsoluteUrl(std::string_view url);
+
+// A url field of a VRML97 node (Inline, ImageTexture, Background, Anchor,
+// Script, ...), by its name, as the parser tells them.
+bool isUrlField(std::string_view name, const SoField& field);
+
+// A copy of a database's whole Background (which keeps the folders its
+// urls start from beside it) whose relative urls name the same images from
+// `writtenFolder`.
+OvRef<SoVRMLBackground> backgroundWrittenIn(const SoVRMLBackground& background, const std::string& writtenFolder);
 
 }  // namespace ovvrml

@@ -17,6 +17,7 @@
 #include "vrmltext/OvComponentText.h"
 #include "vrmltext/OvSceneText.h"
 #include "vrmltext/OvVrmlStreamState.h"
+#include "vrmltext/OvVrmlUrls.h"
 #include "vrmltext/OvVrmlWriters.h"
 
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
@@ -243,7 +244,8 @@ void writeWorldItems(ovofstream& out, const OvComponentDB& db) {
   }
 
   if (const SoVRMLBackground* background = db.getBackground()) {
-    static_cast<std::ostream&>(out) << *background << "\n";
+    // Its image urls name the same files from the written file's folder.
+    static_cast<std::ostream&>(out) << *backgroundWrittenIn(*background, state.folder) << "\n";
   } else {
     out << "Background {" << ovcp::endl;
     static_cast<std::ostream&>(out) << "\tgroundColor\t\t" << db.getBackgroundColor() << "\n";

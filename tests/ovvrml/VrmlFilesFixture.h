@@ -9,7 +9,9 @@
 
 #include "componentloaders/OvVrmlComponentLoader.h"
 #include "ovcp/ovofstream.h"
+#include "ovcp/OvDatabaseDescription.h"
 #include "vrmltext/OvComponentText.h"
+#include "vrmltext/OvVrmlUrls.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -26,6 +28,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,21 @@ inline std::string readFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// databaseDifference, with the image urls of the whole Backgrounds compared
+// as the files they name: a world written elsewhere names them from there.
+inline std::string differenceNamingFiles(OvComponentDB& a, OvComponentDB& b, unsigned omit = omitNothing) {
+  std::vector<std::pair<OvComponentDB*, OvRef<SoVRMLBackground>>> given;
+  for (OvComponentDB* db : {&a, &b}) {
+    if (const SoVRMLBackground* background = db->getBackground()) {
+      given.emplace_back(db, OvRef<SoVRMLBackground>(const_cast<SoVRMLBackground*>(background)));
+      db->setBackground(backgroundWrittenIn(*background, "/").get());
+    }
+  }
+  std::string difference = databaseDifference(a, b, omit);
+  for (const auto& [db, background] : given) db->setBackground(background.get());
+  return difference;
 }
 
 // What Coin's reader says while it reads the file (Inline and EXTERNPROTO

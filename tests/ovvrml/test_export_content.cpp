@@ -513,6 +513,22 @@ TEST_F(X3dExport, SensorsScriptsAndSoundNeedTheImmersiveProfile) {
   EXPECT_THAT(vrmltest::readFile(out / "world.x3dv"), testing::HasSubstr("\nPROFILE Immersive\n"));
 }
 
+TEST_F(X3dExport, NodeUrlsNameTheSameFilesFromTheWrittenFolder) {
+  // Written one folder below the world's, a relative url changes; one with
+  // a scheme or an absolute path stays.
+  loadText("Shape { appearance Appearance { texture ImageTexture { url [ \"tex/wood.png\" \"http://example.com/w.png\" ] } }\n"
+           "  geometry Box { } }\n"
+           "Anchor { url \"/pages/page.html\" children Shape { geometry Sphere { } } }\n");
+  fs::create_directories(out / "sub");
+  save("sub/world.x3dv");
+  const std::string classic = vrmltest::readFile(out / "sub" / "world.x3dv");
+  EXPECT_THAT(classic, testing::HasSubstr("url [ \"../tex/wood.png\" \"http://example.com/w.png\" ]"));
+  EXPECT_THAT(classic, testing::HasSubstr("url [ \"/pages/page.html\" ]"));
+  save("sub/world.x3d");
+  EXPECT_THAT(vrmltest::readFile(out / "sub" / "world.x3d"),
+              testing::HasSubstr("url='&quot;../tex/wood.png&quot; &quot;http://example.com/w.png&quot;'"));
+}
+
 struct BackgroundCase {
   const char* name;
   const char* vrml;

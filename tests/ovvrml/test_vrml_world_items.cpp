@@ -53,7 +53,8 @@ protected:
     else writer.saveWorld(RWCString(file.string()));
     return file.string();
   }
-  // Each form written and loaded again gives the same database.
+  // Each form written and loaded again gives the same database (written
+  // one folder down: image urls name the same files from there).
   void expectEveryFormReadsBack() {
     const std::pair<const char*, std::optional<Flavor>> forms[] = {
         {"toolset.wrl", std::nullopt}, {"vrml.wrl", OvVrmlWorldLoader::vrml}, {"msvrml.wrl", OvVrmlWorldLoader::msvrml}};
@@ -61,7 +62,7 @@ protected:
       const std::string file = save(name, flavor);
       OvComponentDB again;
       ASSERT_EQ(OvVrmlWorldLoader(&again, ".wrl").loadWorldFile(RWCString(file)), 1) << name;
-      EXPECT_EQ(databaseDifference(db, again, omitAmbientLight), "") << name << "\n" << readFile(file);
+      EXPECT_EQ(differenceNamingFiles(db, again, omitAmbientLight), "") << name << "\n" << readFile(file);
     }
   }
 };
@@ -201,8 +202,8 @@ TEST_F(WorldItems, BackgroundKeptWrittenAndReadBack) {
                               "  groundColor [ 0.2 0.1 0, 0.3 0.2 0.1 ]\n"
                               "  skyAngle [ 1.2 ]\n"
                               "  skyColor [ 0 0 1, 0.5 0.5 1 ]\n"
-                              "  frontUrl [ \"front.png\" ]\n"
-                              "  topUrl [ \"a \\\"b\\\".png\", \"c.png\" ]\n"
+                              "  frontUrl [ \"../front.png\" ]\n"
+                              "  topUrl [ \"../a \\\"b\\\".png\", \"../c.png\" ]\n"
                               "}\n"));
   expectEveryFormReadsBack();
 }

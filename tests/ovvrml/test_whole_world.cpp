@@ -173,7 +173,7 @@ TEST_P(WholeWorld, ComesBackAsTheSameScene) {
     scene.removeChild(0);
   }
   EXPECT_EQ(scenetest::describeScene(loaded), scenetest::describeScene(db));
-  EXPECT_EQ(databaseDifference(db, loaded), "");
+  EXPECT_EQ(differenceNamingFiles(db, loaded), "");
 }
 
 // An independent VRML97 reader takes the written world without a word.

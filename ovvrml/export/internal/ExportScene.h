@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OvComponentDB;
@@ -37,6 +38,11 @@ struct ExportScene {
   OvRef<SoVRMLGroup> root;
   // The world's routes, node names as the graph's nodes carry them.
   std::vector<Route> routes;
+  // Where the relative urls of a loaded file's nodes start from: the
+  // file's folder, for its top-level nodes (what is below a node shares its
+  // folder). The folder of the file written, to rebase them to.
+  std::unordered_map<const SoNode*, std::string> urlFolders;
+  std::string writtenFolder;
 };
 
 // What neither export can carry (behaviors, rules, attributes, navigation
